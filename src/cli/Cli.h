@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QTextStream>
+#include <functional>
+
+class CommonProvider;
+
+// Exit statuses of every command.
+enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+struct CliIO {
+    QTextStream& out;
+    QTextStream& err;
+    QTextStream& in;
+};
+
+// One sub-command of brevane-cli. Every command accepts --db FILE.
+struct Command {
+    QString name;
+    QString synopsis;  // arguments after the command name, for the usage text
+    QString summary;
+    QList<QCommandLineOption> options;
+    int positionalArgs = 0;  // exact number of positional arguments after the name
+    std::function<int(const QCommandLineParser&, CliIO&)> run;
+};
+
+// Opens (or creates and seeds) the database named by --db, or the program's own
+// file. On failure prints the reason and returns false.
+bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io);
+
+// Prints one line "brevane-cli: <message>" on standard error and returns ExitFailed.
+int failWith(CliIO& io, const QString& message);
+
+Command initCommand();

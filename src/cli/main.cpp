@@ -1,0 +1,80 @@
+// brevane-cli: the core operations of the Brevane Support System for scripts and
+// administrators.
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTextStream>
+#include <cstdio>
+
+#include "Cli.h"
+
+namespace {
+
+QList<Command> commands() { return {initCommand()}; }
+
+QString usage() {
+    QString text = QStringLiteral("Usage: brevane-cli COMMAND [--db FILE] [options]\n\nCommands:\n");
+    for (const Command& c : commands()) {
+        QString line = c.name;
+        if (!c.synopsis.isEmpty()) {
+            line += QLatin1Char(' ') + c.synopsis;
+        }
+        for (const QCommandLineOption& o : c.options) {
+            line += QStringLiteral(" [--%1%2]")
+                        .arg(o.names().constFirst(),
+                             o.valueName().isEmpty() ? QString() : QLatin1Char(' ') + o.valueName());
+        }
+        text += QStringLiteral("  %1\n      %2\n").arg(line, c.summary);
+    }
+    text += QStringLiteral(
+        "\n--db FILE  the database file (default: the program's own, created when missing)\n"
+        "Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brevane-cli"));
+    // Diagnostic lines belong to the desktop program's console, not to scripts.
+    QLoggingCategory::setFilterRules(QStringLiteral("brevane.*=false"));
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QTextStream in(stdin);
+    CliIO io{out, err, in};
+
+    QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h") ||
+        args[1] == QLatin1String("help")) {
+        (args.size() < 2 ? err : out) << usage();
+        return args.size() < 2 ? ExitUsage : ExitOk;
+    }
+
+    const QString name = args[1];
+    for (const Command& command : commands()) {
+        if (command.name != name) {
+            continue;
+        }
+        QCommandLineParser parser;
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOption(QCommandLineOption(QStringLiteral("db"),
+                                            QStringLiteral("database file"), QStringLiteral("FILE")));
+        parser.addOptions(command.options);
+        QStringList commandArgs = args;
+        commandArgs.removeAt(1);
+        if (!parser.parse(commandArgs)) {
+            err << "brevane-cli " << name << ": " << parser.errorText() << Qt::endl;
+            return ExitUsage;
+        }
+        if (parser.positionalArguments().size() != command.positionalArgs) {
+            err << "brevane-cli " << name << ": expected " << command.positionalArgs
+                << " argument(s)" << (command.synopsis.isEmpty() ? QString() : " " + command.synopsis)
+                << Qt::endl;
+            return ExitUsage;
+        }
+        return command.run(parser, io);
+    }
+    err << "brevane-cli: unknown command \"" << name << "\"\n\n" << usage();
+    return ExitUsage;
+}

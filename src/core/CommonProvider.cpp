@@ -1,0 +1,275 @@
+#include "CommonProvider.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include "Log.h"
+#include "Schema.h"
+#include "SeedData.h"
+
+namespace {
+
+QList<JcoReviewCalculationModal> reviewBands() {
+    return {
+        {QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("EXTREMELY SEVERE STRESS")},
+        {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("SEVERE STRESS")},
+        {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("MODERATE STRESS")},
+        {QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("MILD STRESS")},
+        {QStringLiteral("40"), QStringLiteral("50"), QStringLiteral("NORMAL STRESS")},
+    };
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
+    if (value.isNull() || !value.isValid()) {
+        statement.bind(index);
+    } else if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+    } else {
+        statement.bind(index, utf8(value.toString()));
+    }
+}
+
+// An id given as text is bound as a number when it reads as one, so that it
+// compares with the integer key; any other text simply matches no row.
+void bindId(SQLite::Statement& statement, int index, const QString& id) {
+    bool ok = false;
+    const qint64 number = id.trimmed().toLongLong(&ok);
+    if (ok) {
+        statement.bind(index, static_cast<int64_t>(number));
+    } else {
+        statement.bind(index, utf8(id));
+    }
+}
+
+}  // namespace
+
+CommonProvider::CommonProvider(QObject* parent)
+    : QObject(parent),
+      jcoReviewBands(reviewBands()),
+      fixedQuestions(seedQuestions()),
+      fixedCriteria(seedCriteria()) {}
+
+CommonProvider::~CommonProvider() = default;
+
+void CommonProvider::notifyListeners() { emit changed(); }
+
+bool CommonProvider::fail(const QString& what, const std::exception& e) {
+    m_lastError = QString::fromUtf8(e.what());
+    qCWarning(lcDiag).noquote() << what << "failed:" << m_lastError;
+    return false;
+}
+
+bool CommonProvider::requireDatabase() {
+    if (database) {
+        return true;
+    }
+    m_lastError = QStringLiteral("the database is not open");
+    qCWarning(lcDiag) << m_lastError;
+    return false;
+}
+
+bool CommonProvider::beginTransaction() {
+    if (!requireDatabase()) {
+        return false;
+    }
+    try {
+        database->exec("SAVEPOINT brevane_work");
+        return true;
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("begin transaction"), e);
+    }
+}
+
+bool CommonProvider::commitTransaction() {
+    try {
+        database->exec("RELEASE brevane_work");
+        return true;
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("commit"), e);
+        rollbackTransaction();
+        return false;
+    }
+}
+
+void CommonProvider::rollbackTransaction() {
+    try {
+        database->exec("ROLLBACK TO brevane_work");
+        database->exec("RELEASE brevane_work");
+    } catch (const std::exception& e) {
+        qCWarning(lcDiag) << "rollback failed:" << e.what();
+    }
+}
+
+std::optional<QList<Row>> CommonProvider::getdata(bool paged, const QString& table) {
+    if (!Schema::isTable(table)) {
+        m_lastError = QStringLiteral("unknown table %1").arg(table);
+        return std::nullopt;
+    }
+    if (!requireDatabase()) {
+        return std::nullopt;
+    }
+    try {
+        QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table);
+        if (paged) {
+            sql += QStringLiteral(" LIMIT 10 OFFSET ?");
+        }
+        SQLite::Statement query(*database, utf8(sql));
+        if (paged) {
+            query.bind(1, static_cast<int64_t>(pageOffset));
+        }
+        QList<Row> rows;
+        QStringList names;
+        while (query.executeStep()) {
+            const int count = query.getColumnCount();
+            if (names.isEmpty()) {
+                for (int i = 0; i < count; ++i) {
+                    names << QString::fromUtf8(query.getColumnName(i));
+                }
+            }
+            Row row;
+            for (int i = 0; i < count; ++i) {
+                const SQLite::Column column = query.getColumn(i);
+                QVariant value;
+                switch (column.getType()) {
+                    case SQLITE_INTEGER:
+                        value = QVariant::fromValue<qint64>(column.getInt64());
+                        break;
+                    case SQLITE_FLOAT:
+                        value = column.getDouble();
+                        break;
+                    case SQLITE_NULL:
+                        break;
+                    case SQLITE_BLOB:
+                        value = QByteArray(static_cast<const char*>(column.getBlob()),
+                                           column.getBytes());
+                        break;
+                    default:
+                        value = QString::fromUtf8(column.getText(), column.getBytes());
+                }
+                row.insert(names[i], value);
+            }
+            rows.append(std::move(row));
+        }
+        qCDebug(lcDiag) << "getdata" << table << (paged ? "paged at" : "all") << pageOffset
+                        << "->" << rows.size() << "rows";
+        return rows;
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading %1").arg(table), e);
+        return std::nullopt;
+    }
+}
+
+bool CommonProvider::insertdata(const QString& table, const Assignments& values) {
+    isInserting = true;
+    notifyListeners();
+    bool ok = false;
+    if (!Schema::isTable(table)) {
+        m_lastError = QStringLiteral("unknown table %1").arg(table);
+    } else if (requireDatabase()) {
+        try {
+            QStringList columns;
+            QStringList marks;
+            for (const auto& [column, value] : values) {
+                if (!Schema::isColumn(table, column)) {
+                    throw std::runtime_error(
+                        utf8(QStringLiteral("unknown column %1 of %2").arg(column, table)));
+                }
+                columns << column;
+                marks << QStringLiteral("?");
+            }
+            const QString sql =
+                columns.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(table, columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
+            SQLite::Statement insert(*database, utf8(sql));
+            for (int i = 0; i < values.size(); ++i) {
+                bindValue(insert, i + 1, values[i].second);
+            }
+            insert.exec();
+            ok = database->getLastInsertRowid() != 0;
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("insert into %1").arg(table), e);
+        }
+    }
+    isInserting = false;
+    notifyListeners();
+    return ok;
+}
+
+bool CommonProvider::updatequery(const Assignments& assignments, qint64 id, const QString& table) {
+    return updatequery(assignments, QString::number(id), table);
+}
+
+bool CommonProvider::updatequery(const Assignments& assignments, const QString& id,
+                                 const QString& table) {
+    bool ok = false;
+    if (!Schema::isTable(table)) {
+        m_lastError = QStringLiteral("unknown table %1").arg(table);
+    } else if (assignments.isEmpty()) {
+        ok = true;
+    } else if (requireDatabase()) {
+        try {
+            QStringList sets;
+            for (const auto& [column, value] : assignments) {
+                if (!Schema::isColumn(table, column) || column == QLatin1String("id")) {
+                    throw std::runtime_error(
+                        utf8(QStringLiteral("unknown column %1 of %2").arg(column, table)));
+                }
+                sets << column + QStringLiteral(" = ?");
+            }
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                                    .arg(table, sets.join(QStringLiteral(", ")));
+            SQLite::Statement update(*database, utf8(sql));
+            int index = 1;
+            for (const auto& assignment : assignments) {
+                bindValue(update, index++, assignment.second);
+            }
+            bindId(update, index, id);
+            update.exec();
+            ok = true;
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("update of %1").arg(table), e);
+        }
+    }
+    notifyListeners();
+    return ok;
+}
+
+bool CommonProvider::deleteraw(const QString& id, const QString& table) {
+    bool ok = false;
+    if (!Schema::isTable(table)) {
+        m_lastError = QStringLiteral("unknown table %1").arg(table);
+    } else if (requireDatabase()) {
+        try {
+            SQLite::Statement remove(*database,
+                                     utf8(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table)));
+            bindId(remove, 1, id);
+            remove.exec();
+            ok = true;
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("delete from %1").arg(table), e);
+        }
+    }
+    notifyListeners();
+    return ok;
+}
+
+bool CommonProvider::deletetable(const QString& table) {
+    bool ok = false;
+    if (!Schema::isTable(table)) {
+        m_lastError = QStringLiteral("unknown table %1").arg(table);
+    } else if (requireDatabase()) {
+        try {
+            database->exec(utf8(QStringLiteral("DELETE FROM %1").arg(table)));
+            ok = true;
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("emptying %1").arg(table), e);
+        }
+    }
+    notifyListeners();
+    return ok;
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <SQLiteCpp/Database.h>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "DatabaseFactory.h"
+#include "Records.h"
+#include "TextField.h"
+
+// Column/value pairs of an insert or an update, in statement order.
+using Assignments = QList<std::pair<QString, QVariant>>;
+
+// The shared state of the program: the database connection, every list a screen
+// shows, every filter choice, busy flag and form field that outlives a screen,
+// and the operations on them. One object lives for the whole run; screens read
+// its fields while they draw and redraw on changed().
+//
+// Operations run to their end before they return. One that fails returns false
+// (or nothing) and leaves the reason in lastError(); busy flags are cleared on
+// every path. Notices for the operator go out through warningNotice and
+// successNotice; the screen on show displays them.
+class CommonProvider : public QObject {
+    Q_OBJECT
+public:
+    explicit CommonProvider(QObject* parent = nullptr);
+    ~CommonProvider() override;
+
+    // Emits changed() once. Screens coalesce many notifications into one redraw.
+    void notifyListeners();
+
+    // Reason of the last failed operation, in plain words.
+    const QString& lastError() const { return m_lastError; }
+
+    // ---- Fields, in their documented order ------------------------------------
+    DatabaseFactory databaseFactory;
+    std::unique_ptr<SQLite::Database> database;
+    bool isInserting = false;
+    int pageOffset = 0;
+    UserList finalUserList;
+    UserList userList;
+    UserList allUsers;
+    QStringList armyNoList;
+    TextField enterarynoctr;
+    bool isUserLoading = true;
+    int pageIndex = 0;
+    bool isGraphLoading = true;
+    UserList graphUsers;
+    QStringList graphLabels;
+    bool isFilterLoading = false;
+    UserList criteriaFilteredUsers;
+    bool notShape1Only = false;
+    QString selectedBnFilter = QStringLiteral("Bn");
+    QString chartBn;
+    QString selectedCoyFilter = QStringLiteral("COY/SQN/BTY");
+    QString selectedRankFilter = QStringLiteral("RANK");
+    QString selectedServiceFilter = QStringLiteral("SERVICE");
+    QStringList bnFilterOptions;
+    QStringList chartBnOptions;
+    QStringList rankFilterOptions;
+    QStringList rankSuggestions;
+    QStringList existingArmyNos;
+    QStringList coyFilterOptions;
+    QStringList serviceFilterOptions;
+    bool unfilteredView = true;
+    TextField suggestionCtrl;
+    TextField loanAboutCtrl;
+    TextField simPurposeCtrl;
+    const QStringList countOptionsFromZero{"0", "1", "2", "3", "More Than 3"};
+    const QStringList countOptionsFromOne{"1", "2", "3", "More Than 3"};
+    std::optional<QString> selectedLoanCount;
+    std::optional<QString> selectedSimCount;
+    bool isSubmittingTest = false;
+    QList<JcoReviewCalculationModal> jcoReviewBands;
+    TextField questionCtrl;
+    TextField labelACtrl;
+    TextField labelBCtrl;
+    TextField labelCCtrl;
+    TextField labelDCtrl;
+    TextField valueDCtrl;
+    TextField valueCCtrl;
+    TextField valueBCtrl;
+    TextField valueACtrl;
+    QList<QuestionsModal> questionPage;
+    QList<QuestionsModal> allQuestions;
+    bool isQuestionLoading = true;
+    bool isQuestionSaving = false;
+    bool isQuestionDeleting = false;
+    bool lastAddOk = false;
+    QString selectedCriteriaFilter = QStringLiteral("CRITERIA");
+    QList<CriteriaListmodal> criteriaList;
+    QStringList userCategoryList;
+    QList<SalesData> chartData;
+    bool isCriteriaLoading = true;
+    QStringList criteriaNames;
+    TextField otherCategoryCtrl;
+    double lowervalue = 0.0;
+    double lastminvalue = 0.0;
+    double uppervalue = 38.0;
+    UserPtr selecteduser;
+    bool isBnSaving = false;
+    TextField bnNameCtrl;
+    TextField postedStrCtrl;
+    QList<BnModal> bnList;
+    QStringList bnNames;
+    bool isBnLoading = true;
+    QString addedbn = QStringLiteral("SELECT BN");
+    QString selectedBnId = QStringLiteral("0");
+    bool isExporting = false;
+    QString importJcoreview;
+    QString importJcoanswervalue;
+    QString importIsjcoreview = QStringLiteral("0");
+    QString maritalStatusChoice = QStringLiteral("MARRIED");
+    const QStringList maritalStatusOptions{"MARRIED", "SEPARATED", "DIVORCED", "UNMARRIED"};
+    const QStringList maritalFilterOptions{"ALL TYPE", "MARRIED", "SEPARATED", "DIVORCED",
+                                           "UNMARRIED"};
+    const QStringList medCatOptions{"MED CAT", "SHAPE 1"};
+    const QStringList severityOptions{"NORMAL", "MILD", "MODERATE", "SEVERE", "EXTREMELY SEVERE"};
+    QString severityChoice = QStringLiteral("NORMAL");
+    const QStringList majorCategoryOptions{"DEPRESSION", "ANXIETY", "STRESS", "OTHER"};
+    QString majorCategoryChoice = QStringLiteral("DEPRESSION");
+    QString maritalFilter = QStringLiteral("ALL TYPE");
+    QString medCatChoice = QStringLiteral("MED CAT");
+    TextField rankCtrl;
+    TextField nameCtrl;
+    TextField armyNoCtrl;
+    TextField importScoreCtrl;
+    TextField importSuggestionCtrl;
+    TextField coyCtrl;
+    TextField dateOfIndnCtrl;
+    TextField serviceCtrl;
+    TextField leaveCtrl;
+    TextField importExamStatusCtrl;
+    const QList<QuestionsModal> fixedQuestions;
+    const QList<CriteriaListmodal> fixedCriteria;
+    bool isQuestionExporting = false;
+
+    // ---- Database bootstrap ---------------------------------------------------
+    // Opens the program's database file (or `path`) and keeps the connection.
+    bool intdb();
+    bool intdb(const QString& path);
+    // Creates the four tables, then records the "dbcreate" preference.
+    bool dbcreate();
+    // One insert per seed row.
+    void addfixQues();
+    void addfixCRI();
+
+    // ---- Generic table operations ----------------------------------------------
+    // `table` and column names must be names of the schema; values are always bound.
+    std::optional<QList<Row>> getdata(bool paged, const QString& table);
+    bool insertdata(const QString& table, const Assignments& values);
+    bool updatequery(const Assignments& assignments, qint64 id, const QString& table);
+    bool updatequery(const Assignments& assignments, const QString& id, const QString& table);
+    bool deleteraw(const QString& id, const QString& table);
+    bool deletetable(const QString& table);
+
+    // Runs `work` in one transaction: all of its writes are stored, or none.
+    // Returns what `work` returns; false (and rolled back) when it fails or throws.
+    template <typename Work>
+    bool inTransaction(Work&& work);
+
+signals:
+    void changed();
+    void warningNotice(const QString& message);
+    void successNotice(const QString& message);
+
+protected:
+    bool fail(const QString& what, const std::exception& e);
+    void setLastError(const QString& error) { m_lastError = error; }
+    bool requireDatabase();
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+
+private:
+    QString m_lastError;
+};
+
+template <typename Work>
+bool CommonProvider::inTransaction(Work&& work) {
+    if (!beginTransaction()) {
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = work();
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("transaction"), e);
+        ok = false;
+    }
+    if (!ok) {
+        rollbackTransaction();
+        return false;
+    }
+    return commitTransaction();
+}

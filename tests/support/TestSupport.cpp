@@ -1,0 +1,65 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTest>
+#include <SQLiteCpp/Statement.h>
+
+#include "Bootstrap.h"
+#include "CommonProvider.h"
+#include "Paths.h"
+
+namespace {
+
+void restore(const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+        qunsetenv(name);
+    } else {
+        qputenv(name, value);
+    }
+}
+
+QByteArray saved(const char* name) {
+    return qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray();
+}
+
+}  // namespace
+
+TempHome::TempHome()
+    : m_oldHome(saved("HOME")),
+      m_oldConfig(saved("XDG_CONFIG_HOME")),
+      m_oldData(saved("XDG_DATA_HOME")) {
+    QVERIFY(m_dir.isValid());
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TempHome::~TempHome() {
+    restore("HOME", m_oldHome);
+    restore("XDG_CONFIG_HOME", m_oldConfig);
+    restore("XDG_DATA_HOME", m_oldData);
+}
+
+QString TempHome::databaseFile() const { return Paths::databaseFile(); }
+QString TempHome::downloadsDir() const { return Paths::downloadsDir(); }
+
+std::unique_ptr<CommonProvider> seededProvider() {
+    auto provider = std::make_unique<CommonProvider>();
+    const DatabaseStart start = startDatabase(*provider);
+    if (!start.ok) {
+        qFatal("cannot create the test database: %s", qPrintable(start.error));
+    }
+    return provider;
+}
+
+QString scalar(CommonProvider& provider, const QString& sql) {
+    SQLite::Statement query(*provider.database, sql.toStdString());
+    if (!query.executeStep() || query.getColumn(0).isNull()) {
+        return {};
+    }
+    return QString::fromUtf8(query.getColumn(0).getText());
+}
+
+void exec(CommonProvider& provider, const QString& sql) {
+    provider.database->exec(sql.toStdString());
+}

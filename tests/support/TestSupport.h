@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class CommonProvider;
+
+// A fresh, empty HOME for one test: Documents, Downloads and the settings file
+// all live under it, and the real home folder is never touched. The previous
+// environment comes back when the object goes.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString databaseFile() const;
+    QString downloadsDir() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    QByteArray m_oldConfig;
+    QByteArray m_oldData;
+};
+
+// A provider whose database was created and seeded in the current HOME.
+std::unique_ptr<CommonProvider> seededProvider();
+
+// Runs one SQL statement on the provider's connection and returns the first
+// column of the first row as text ("" for none).
+QString scalar(CommonProvider& provider, const QString& sql);
+// Runs a statement that returns nothing.
+void exec(CommonProvider& provider, const QString& sql);
