@@ -160,6 +160,43 @@ public:
     bool deleteraw(const QString& id, const QString& table);
     bool deletetable(const QString& table);
 
+    // ---- Loading: battalions, personnel, questions -------------------------------
+    bool getbnlist();
+    bool getuserwithoutlimit();
+    bool getuserdata(int offset, bool paged);
+    void getalluser();
+    bool getallques();
+
+    // ---- Classification of scores and reviews -----------------------------------
+    bool getcriteria();
+    bool getscorevalue();
+    bool getscorevalue2();
+    bool getscorevalue_for_dropdown(const UserList& list);
+    bool jcoreviewvalue(const UserList& list);
+
+    // ---- Battalions -------------------------------------------------------------
+    bool addbn();
+    bool deleteselectedBnUser();
+    bool deletebnuser();
+    bool deleteselectedBn();
+
+    // ---- Battalion roster -------------------------------------------------------
+    bool getbnusers(int offset);
+    std::optional<QList<Row>> bnusersgetfunction(bool paged);
+    bool getallbnusers();
+    bool deleteuser(const QString& id);
+    bool updateusers(const QString& id);
+    bool clearfield();
+
+    // ---- Examination ------------------------------------------------------------
+    bool getselecteduser();
+    bool updatestatus();
+    bool submintusertest(const QString& id);
+
+    // ---- Exports ----------------------------------------------------------------
+    bool exportuserResult(const QString& armyNo, const QList<Questiondata>& answers);
+    bool getCsv(const UserList& list);
+
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws.
     template <typename Work>
