@@ -150,6 +150,9 @@ BnModal BnModal::fromJson(const Row& row) {
 }
 
 QList<Questiondata> parseAnswerList(const QString& json) {
+    if (json.isEmpty()) {
+        return {};
+    }
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray()) {

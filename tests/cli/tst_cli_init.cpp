@@ -1,0 +1,128 @@
+// brevane-cli as a script sees it: exit statuses, the database it creates, its
+// messages.
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <SQLiteCpp/Database.h>
+#include <unistd.h>
+
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args, const QString& home) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DOCUMENTS_DIR");
+    process.setProcessEnvironment(env);
+    process.start(BREVANE_CLI_PATH, args);
+    if (!process.waitForFinished(60000)) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestCliInit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initCreatesTheSeededDatabase();
+    void initOpensAnExistingFileUnchanged();
+    void initRefusesAnUnusablePath();
+    void usageErrors_data();
+    void usageErrors();
+};
+
+void TestCliInit::initCreatesTheSeededDatabase() {
+    QTemporaryDir home;
+    const Run run = cli({"init"}, home.path());
+    QCOMPARE(run.status, 0);
+    const QString expected = home.path() + "/Documents/databases/BrevaneDB.db";
+    QCOMPARE(run.out.trimmed(), expected);
+    QCOMPARE(run.err, QString());
+    QVERIFY(QFileInfo(expected).isFile());
+
+
+    // Exactly the seed rows, nothing else.
+    SQLite::Database db(expected.toStdString(), SQLite::OPEN_READONLY);
+    const auto count = [&](const char* table) {
+        return db.execAndGet(std::string("SELECT count(*) FROM ") + table).getInt();
+    };
+    QCOMPARE(count("Questionnaire"), 42);
+    QCOMPARE(count("Criteria"), 5);
+    QCOMPARE(count("Users"), 0);
+    QCOMPARE(count("Bataliyan"), 0);
+}
+
+void TestCliInit::initOpensAnExistingFileUnchanged() {
+    QTemporaryDir home;
+    const QString db = home.path() + "/elsewhere/unit.db";
+    QCOMPARE(cli({"init", "--db", db}, home.path()).status, 0);
+    const QByteArray first = [&] {
+        QFile f(db);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!first.isEmpty());
+    const Run again = cli({"init", "--db", db}, home.path());
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.out.trimmed(), db);
+    QFile f(db);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), first);
+    // The default location was not touched.
+    QVERIFY(!QFileInfo::exists(home.path() + "/Documents/databases/BrevaneDB.db"));
+}
+
+void TestCliInit::initRefusesAnUnusablePath() {
+    QTemporaryDir home;
+    QFile blocker(home.path() + "/not-a-folder");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Run run = cli({"init", "--db", home.path() + "/not-a-folder/x.db"}, home.path());
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY(run.err.startsWith("brevane-cli: cannot open the database"));
+    QCOMPARE(run.err.count('\n'), 1);
+
+    if (::geteuid() != 0) {
+        QDir().mkpath(home.path() + "/ro");
+        QFile::setPermissions(home.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const Run ro = cli({"init", "--db", home.path() + "/ro/x.db"}, home.path());
+        QCOMPARE(ro.status, 1);
+        QVERIFY(ro.err.contains("cannot"));
+        QVERIFY(!QFileInfo::exists(home.path() + "/ro/x.db"));
+    }
+}
+
+void TestCliInit::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no command") << QStringList();
+    QTest::newRow("unknown command") << QStringList{"frobnicate"};
+    QTest::newRow("unknown option") << QStringList{"init", "--frob"};
+    QTest::newRow("extra argument") << QStringList{"init", "extra"};
+    QTest::newRow("db without value") << QStringList{"init", "--db"};
+}
+
+void TestCliInit::usageErrors() {
+    QFETCH(QStringList, args);
+    QTemporaryDir home;
+    const Run run = cli(args, home.path());
+    QCOMPARE(run.status, 2);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY(!QFileInfo::exists(home.path() + "/Documents/databases/BrevaneDB.db"));
+}
+
+QTEST_GUILESS_MAIN(TestCliInit)
+#include "tst_cli_init.moc"

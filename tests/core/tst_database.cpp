@@ -1,0 +1,490 @@
+// The database file: creation, seeding, the generic table operations and the
+// mapping of rows to records.
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <SQLiteCpp/Statement.h>
+#include <sys/stat.h>
+
+#include "Bootstrap.h"
+#include "CommonProvider.h"
+#include "Paths.h"
+#include "Records.h"
+#include "Schema.h"
+#include "Settings.h"
+#include "TestSupport.h"
+
+namespace {
+
+int unixMode(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return -1;
+    }
+    return static_cast<int>(info.st_mode & 0777);
+}
+
+}  // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newDatabaseHasTheFourTablesInOrder();
+    void newDatabaseHoldsTheSeedQuestions_data();
+    void newDatabaseHoldsTheSeedQuestions();
+    void newDatabaseHoldsTheSeedCategories();
+    void newDatabaseIsOwnerOnlyAndRecordsThePreference();
+    void seedingNotifiesTwicePerRow();
+    void secondStartAddsNothing();
+    void existingEmptyFileIsOpenedUnchanged();
+    void unusableLocationIsReported();
+
+    void getdataPages();
+    void updatequeryStoresValuesUnchanged();
+    void deletetableRestartsIds();
+    void deleterawOfMissingIdChangesNothing();
+    void notificationsPerOperation();
+    void failedInsertClearsTheFlag();
+    void namesOutsideTheSchemaAreRefused();
+
+    void usersFromJsonDefaults_data();
+    void usersFromJsonDefaults();
+    void rosterRowReadsWithDefaults();
+    void damagedAnswerListGivesEmptyList_data();
+    void damagedAnswerListGivesEmptyList();
+    void otherRecordsFromJson();
+    void answerListEncoding_data();
+    void answerListEncoding();
+};
+
+void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
+    TempHome home;
+    auto provider = seededProvider();
+    QCOMPARE(QFileInfo(home.path() + "/Documents/databases/BrevaneDB.db").isFile(), true);
+
+    SQLite::Statement tables(*provider->database,
+                             "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid");
+    QStringList names;
+    while (tables.executeStep()) {
+        names << QString::fromUtf8(tables.getColumn(0).getText());
+    }
+    QCOMPARE(names, QStringList({"Users", "Questionnaire", "Criteria", "Bataliyan"}));
+
+    const QHash<QString, QStringList> expected{
+        {"Users",
+         {"id", "rank", "name", "coy_sqn_bty", "bn", "service", "dt_of_indn", "med_cat", "leave",
+          "marital_staus", "army_no", "suggestion", "score", "ExamStatus", "answerlist",
+          "isjcoreview", "jcoreview", "jcoanswervalue", "loanstatus", "loancount", "simcount",
+          "simcardstatus"}},
+        {"Questionnaire",
+         {"id", "question", "labela", "labelb", "labelc", "labeld", "valuea", "valueb", "valuec",
+          "valued"}},
+        {"Criteria", {"id", "name", "firstvalue", "secondvalue"}},
+        {"Bataliyan", {"id", "bnname", "postedstr"}},
+    };
+    for (const QString& table : names) {
+        SQLite::Statement info(*provider->database,
+                               QStringLiteral("PRAGMA table_info(%1)").arg(table).toStdString());
+        QStringList columns;
+        while (info.executeStep()) {
+            const QString column = QString::fromUtf8(info.getColumn("name").getText());
+            const QString type = QString::fromUtf8(info.getColumn("type").getText());
+            columns << column;
+            QCOMPARE(type, column == "id" ? QString("INTEGER") : QString("TEXT"));
+            QCOMPARE(info.getColumn("pk").getInt(), column == "id" ? 1 : 0);
+            QCOMPARE(info.getColumn("notnull").getInt(), 0);
+            QVERIFY(info.getColumn("dflt_value").isNull());
+        }
+        QCOMPARE(columns, expected.value(table));
+    }
+    QCOMPARE(scalar(*provider, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"),
+             QString("0"));
+}
+
+void TestDatabase::newDatabaseHoldsTheSeedQuestions_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("1, trailing blank")
+        << 1 << "Maine paya ki main bahut chhoti-chhoti baton se pareshan ho jata hun ";
+    QTest::newRow("2") << 2 << "Mujhe apane munh (mouth) ke sukhane ka ahasas tha. ";
+    QTest::newRow("13") << 13 << "Main dukhi aur udas mahsus kar raha hun";
+    QTest::newRow("25, en dash")
+        << 25
+        << QString::fromUtf8("Bina physical work ke bhe mere heart rate jada ho jati hai "
+                             "(udaharan \u2013 hardye ki gati mein teji, hardye ki dharkan kam "
+                             "hona).");
+    QTest::newRow("36") << 36 << "Mujhe dar lag raha tha ";
+    QTest::newRow("42") << 42
+                        << "Mujhe kise bhe kaam ko karne ka maan nahe karta ya kathinai mehsus "
+                           "hoti thi.";
+}
+
+void TestDatabase::newDatabaseHoldsTheSeedQuestions() {
+    QFETCH(int, id);
+    QFETCH(QString, question);
+    TempHome home;
+    auto provider = seededProvider();
+    const auto rows = provider->getdata(false, Schema::Questionnaire);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 42);
+    for (int i = 0; i < rows->size(); ++i) {
+        const QuestionsModal q = QuestionsModal::fromJson(rows->at(i));
+        QCOMPARE(q.id.value_or(-1), qint64(i + 1));
+        QCOMPARE(q.question, provider->fixedQuestions.at(i).question);
+        QCOMPARE(q.labela, QString("Yeh mujh par bilkul bhi lagu nahi hua."));
+        QCOMPARE(q.labelb, QString("Kabhi-Kabhi mere saath aise hota hain."));
+        QCOMPARE(q.labelc, QString("Aise mere saath aksar hota rehta hain."));
+        QCOMPARE(q.labeld, QString("Aise lagbhag hamesha mere saath hota rehta hain."));
+        QCOMPARE(QStringList({q.valuea, q.valueb, q.valuec, q.valued}),
+                 QStringList({"0", "1", "2", "3"}));
+    }
+    QCOMPARE(QuestionsModal::fromJson(rows->at(id - 1)).question, question);
+}
+
+void TestDatabase::newDatabaseHoldsTheSeedCategories() {
+    TempHome home;
+    auto provider = seededProvider();
+    const auto rows = provider->getdata(false, Schema::Criteria);
+    QVERIFY(rows);
+    QStringList stored;
+    for (const Row& row : *rows) {
+        const CriteriaListmodal c = CriteriaListmodal::fromJson(row);
+        stored << QStringLiteral("%1 %2|%3|%4").arg(*c.id).arg(c.name, c.firstvalue, c.secondvalue);
+    }
+    QCOMPARE(stored, QStringList({"1 NORMAL STRESS|0|14", "2 MILD STRESS|15|18",
+                                  "3 MODERATE STRESS|19|25", "4 SEVERE STRESS|26|33",
+                                  "5 EXTREMELY SEVERE STRESS|34|100"}));
+}
+
+void TestDatabase::newDatabaseIsOwnerOnlyAndRecordsThePreference() {
+    TempHome home;
+    QCOMPARE(PrefUtils::value("dbcreate").isValid(), false);
+    auto provider = seededProvider();
+    QCOMPARE(unixMode(home.databaseFile()), 0600);
+    QCOMPARE(PrefUtils::value("dbcreate").toBool(), true);
+    QCOMPARE(unixMode(Paths::settingsFile()), 0600);
+}
+
+void TestDatabase::seedingNotifiesTwicePerRow() {
+    TempHome home;
+    CommonProvider provider;
+    QSignalSpy changed(&provider, &CommonProvider::changed);
+    QVERIFY(startDatabase(provider).created);
+    QCOMPARE(changed.count(), 2 * (42 + 5));
+    QCOMPARE(provider.isInserting, false);
+}
+
+void TestDatabase::secondStartAddsNothing() {
+    TempHome home;
+    {
+        auto provider = seededProvider();
+        QVERIFY(provider->deletetable(Schema::Questionnaire));
+        exec(*provider, "DELETE FROM Criteria WHERE id > 2");
+    }
+    CommonProvider again;
+    const DatabaseStart start = startDatabase(again);
+    QVERIFY(start.ok);
+    QCOMPARE(start.created, false);
+    QCOMPARE(scalar(again, "SELECT count(*) FROM Questionnaire"), QString("0"));
+    QCOMPARE(scalar(again, "SELECT count(*) FROM Criteria"), QString("2"));
+}
+
+void TestDatabase::existingEmptyFileIsOpenedUnchanged() {
+    TempHome home;
+    QVERIFY(Paths::ensureDir(QFileInfo(home.databaseFile()).absolutePath()));
+    {
+        QFile empty(home.databaseFile());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+    CommonProvider provider;
+    const DatabaseStart start = startDatabase(provider);
+    QVERIFY(start.ok);
+    QCOMPARE(start.created, false);
+    QCOMPARE(scalar(provider, "SELECT count(*) FROM sqlite_master"), QString("0"));
+    QCOMPARE(QFileInfo(home.databaseFile()).size(), qint64(0));
+    // Later operations on the missing tables fail and say why.
+    QVERIFY(!provider.getdata(false, Schema::Users));
+    QVERIFY(provider.lastError().contains("no such table"));
+}
+
+void TestDatabase::unusableLocationIsReported() {
+    TempHome home;
+    // "databases" is a file, so the folder for the database cannot be made.
+    QVERIFY(Paths::ensureDir(home.path() + "/Documents"));
+    {
+        QFile blocker(home.path() + "/Documents/databases");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    CommonProvider provider;
+    const DatabaseStart start = startDatabase(provider);
+    QCOMPARE(start.ok, false);
+    QVERIFY(!start.error.isEmpty());
+    QCOMPARE(start.path, home.databaseFile());
+    QVERIFY(!provider.database);
+
+    // A file that is not a database is refused at once, not at the first query.
+    TempHome other;
+    QVERIFY(Paths::ensureDir(QFileInfo(other.databaseFile()).absolutePath()));
+    {
+        QFile junk(other.databaseFile());
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    CommonProvider second;
+    const DatabaseStart refused = startDatabase(second);
+    QCOMPARE(refused.ok, false);
+    QVERIFY2(refused.error.contains("not a database"), qPrintable(refused.error));
+    QCOMPARE(QFileInfo(other.databaseFile()).size(), qint64(4096));
+}
+
+void TestDatabase::getdataPages() {
+    TempHome home;
+    auto provider = seededProvider();
+    QVERIFY(provider->inTransaction([&] {
+        for (int i = 1; i <= 25; ++i) {
+            if (!provider->insertdata(Schema::Bataliyan, {{"bnname", QString("BN %1").arg(i)},
+                                                          {"postedstr", "100"}})) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    provider->pageOffset = 20;
+    const auto page = provider->getdata(true, Schema::Bataliyan);
+    QVERIFY(page);
+    QList<qint64> ids;
+    for (const Row& row : *page) {
+        ids << row.value("id").toLongLong();
+        QCOMPARE(row.value("id").typeId(), QMetaType::LongLong);
+    }
+    QCOMPARE(ids, QList<qint64>({21, 22, 23, 24, 25}));
+
+    provider->pageOffset = 0;
+    QCOMPARE(provider->getdata(true, Schema::Bataliyan)->size(), 10);
+    provider->pageOffset = 30;
+    const auto past = provider->getdata(true, Schema::Bataliyan);
+    QVERIFY(past);
+    QVERIFY(past->isEmpty());
+    QCOMPARE(provider->getdata(false, Schema::Bataliyan)->size(), 25);
+}
+
+void TestDatabase::updatequeryStoresValuesUnchanged() {
+    TempHome home;
+    auto provider = seededProvider();
+    QVERIFY(provider->insertdata(Schema::Users, {{"name", "A"}, {"army_no", "1"}}));
+    QVERIFY(provider->insertdata(Schema::Users, {{"name", "B"}, {"army_no", "2"}}));
+    const QString tricky = "O'Brien, \"Jr\"; DROP TABLE Users; --";
+    QVERIFY(provider->updatequery({{"name", tricky}, {"suggestion", "a,b,'c'"}}, "2",
+                                  Schema::Users));
+    QCOMPARE(scalar(*provider, "SELECT name FROM Users WHERE id = 2"), tricky);
+    QCOMPARE(scalar(*provider, "SELECT suggestion FROM Users WHERE id = 2"), QString("a,b,'c'"));
+    QCOMPARE(scalar(*provider, "SELECT name FROM Users WHERE id = 1"), QString("A"));
+    // An id that no row has matches nothing and is still a successful statement.
+    QVERIFY(provider->updatequery({{"name", "X"}}, "99", Schema::Users));
+    QVERIFY(provider->updatequery({{"name", "X"}}, "2 OR 1=1", Schema::Users));
+    QCOMPARE(scalar(*provider, "SELECT count(*) FROM Users WHERE name = 'X'"), QString("0"));
+}
+
+void TestDatabase::deletetableRestartsIds() {
+    TempHome home;
+    auto provider = seededProvider();
+    QVERIFY(provider->deletetable(Schema::Criteria));
+    QCOMPARE(scalar(*provider, "SELECT count(*) FROM Criteria"), QString("0"));
+    QVERIFY(provider->insertdata(Schema::Criteria, {{"name", "ONLY"}}));
+    QCOMPARE(scalar(*provider, "SELECT id FROM Criteria"), QString("1"));
+    QCOMPARE(scalar(*provider, "SELECT firstvalue IS NULL FROM Criteria"), QString("1"));
+}
+
+void TestDatabase::deleterawOfMissingIdChangesNothing() {
+    TempHome home;
+    auto provider = seededProvider();
+    QVERIFY(provider->deleteraw("77", Schema::Criteria));
+    QCOMPARE(scalar(*provider, "SELECT count(*) FROM Criteria"), QString("5"));
+    QVERIFY(provider->deleteraw("3", Schema::Criteria));
+    QCOMPARE(scalar(*provider, "SELECT group_concat(id) FROM Criteria"), QString("1,2,4,5"));
+}
+
+void TestDatabase::notificationsPerOperation() {
+    TempHome home;
+    auto provider = seededProvider();
+    QSignalSpy changed(provider.get(), &CommonProvider::changed);
+    QList<bool> insertingSeen;
+    connect(provider.get(), &CommonProvider::changed, this,
+            [&] { insertingSeen << provider->isInserting; });
+
+    QVERIFY(provider->insertdata(Schema::Bataliyan, {{"bnname", "1 JAK"}, {"postedstr", "800"}}));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(insertingSeen, QList<bool>({true, false}));
+    QVERIFY(provider->updatequery({{"postedstr", "900"}}, "1", Schema::Bataliyan));
+    QCOMPARE(changed.count(), 3);
+    QVERIFY(provider->deleteraw("1", Schema::Bataliyan));
+    QCOMPARE(changed.count(), 4);
+    QVERIFY(provider->deletetable(Schema::Bataliyan));
+    QCOMPARE(changed.count(), 5);
+    QVERIFY(provider->getdata(false, Schema::Bataliyan));
+    QCOMPARE(changed.count(), 5);
+}
+
+void TestDatabase::failedInsertClearsTheFlag() {
+    TempHome home;
+    auto provider = seededProvider();
+    exec(*provider, "DROP TABLE Bataliyan");
+    QSignalSpy changed(provider.get(), &CommonProvider::changed);
+    QCOMPARE(provider->insertdata(Schema::Bataliyan, {{"bnname", "X"}}), false);
+    QCOMPARE(provider->isInserting, false);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(provider->lastError().contains("no such table"));
+}
+
+void TestDatabase::namesOutsideTheSchemaAreRefused() {
+    TempHome home;
+    auto provider = seededProvider();
+    QCOMPARE(provider->insertdata(Schema::Users, {{"name) VALUES ('x'); DROP TABLE Users; --", "y"}}),
+             false);
+    QCOMPARE(provider->updatequery({{"name = 'x', score", "1"}}, "1", Schema::Users), false);
+    QCOMPARE(provider->getdata(false, "Users; DROP TABLE Users").has_value(), false);
+    QCOMPARE(provider->deletetable("sqlite_master"), false);
+    QCOMPARE(scalar(*provider, "SELECT count(*) FROM sqlite_master WHERE name = 'Users'"),
+             QString("1"));
+}
+
+void TestDatabase::usersFromJsonDefaults_data() {
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    const Row empty;
+    Row nulls;
+    for (const QString& column : Schema::columns(Schema::Users)) {
+        nulls.insert(column, QVariant());
+    }
+    QTest::newRow("missing score") << empty << "score" << "";
+    QTest::newRow("null score") << nulls << "score" << "";
+    QTest::newRow("missing jcoreview") << empty << "jcoreview" << "-1";
+    QTest::newRow("null jcoreview") << nulls << "jcoreview" << "-1";
+    QTest::newRow("empty jcoreview") << Row{{"jcoreview", ""}} << "jcoreview" << "-1";
+    QTest::newRow("zero jcoreview kept") << Row{{"jcoreview", "0.00"}} << "jcoreview" << "0.00";
+    QTest::newRow("missing isjcoreview") << empty << "isjcoreview" << "0";
+    QTest::newRow("null isjcoreview") << nulls << "isjcoreview" << "0";
+    QTest::newRow("empty isjcoreview kept") << Row{{"isjcoreview", ""}} << "isjcoreview" << "";
+    QTest::newRow("scoreCategory starts empty")
+        << Row{{"score", "20"}} << "scoreCategory" << "";
+    QTest::newRow("jcoCategory starts pending")
+        << Row{{"jcoreview", "45.00"}} << "jcoCategory" << "PENDING";
+    QTest::newRow("blanks kept") << Row{{"army_no", " 15 "}} << "army_no" << " 15 ";
+    QTest::newRow("missing ExamStatus") << empty << "ExamStatus" << "";
+}
+
+void TestDatabase::usersFromJsonDefaults() {
+    QFETCH(Row, row);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    const UsersModal u = UsersModal::fromJson(row);
+    const QHash<QString, QString> fields{
+        {"score", u.score},           {"jcoreview", u.jcoreview},
+        {"isjcoreview", u.isjcoreview}, {"scoreCategory", u.scoreCategory},
+        {"jcoCategory", u.jcoCategory}, {"army_no", u.army_no},
+        {"ExamStatus", u.ExamStatus}};
+    QVERIFY(fields.contains(field));
+    QCOMPARE(fields.value(field), expected);
+}
+
+void TestDatabase::rosterRowReadsWithDefaults() {
+    TempHome home;
+    auto provider = seededProvider();
+    QVERIFY(provider->insertdata(Schema::Users, {{"rank", "NK"},
+                                                 {"name", "Ram"},
+                                                 {"bn", "1 JAK"},
+                                                 {"army_no", "JC123"},
+                                                 {"ExamStatus", "0"}}));
+    const auto rows = provider->getdata(false, Schema::Users);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 1);
+    QVERIFY(rows->first().value("score").isNull());
+    const UsersModal u = UsersModal::fromJson(rows->first());
+    QCOMPARE(u.id.value_or(0), qint64(1));
+    QCOMPARE(u.score, QString());
+    QVERIFY(u.answerlist.isEmpty());
+    QCOMPARE(u.isjcoreview, QString("0"));
+    QCOMPARE(u.jcoreview, QString("-1"));
+    QCOMPARE(u.scoreCategory, QString());
+    QCOMPARE(u.jcoCategory, QString("PENDING"));
+    QCOMPARE(u.ExamStatus, QString("0"));
+}
+
+void TestDatabase::damagedAnswerListGivesEmptyList_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("answers");
+    QTest::newRow("valid") << R"([{"id":1,"answer":"2","question":"Q"}])" << 1;
+    QTest::newRow("empty array") << "[]" << 0;
+    QTest::newRow("not json") << "{broken" << 0;
+    QTest::newRow("object, not array") << R"({"id":1})" << 0;
+    QTest::newRow("array of numbers") << "[1,2,3]" << 0;
+    QTest::newRow("empty text") << "" << 0;
+}
+
+void TestDatabase::damagedAnswerListGivesEmptyList() {
+    QFETCH(QString, stored);
+    QFETCH(int, answers);
+    const UsersModal u = UsersModal::fromJson(Row{{"name", "Ram"}, {"answerlist", stored}});
+    QCOMPARE(u.answerlist.size(), answers);
+    QCOMPARE(u.name, QString("Ram"));  // the rest of the row still loads
+}
+
+void TestDatabase::otherRecordsFromJson() {
+    const Questiondata missing = Questiondata::fromJson({});
+    QVERIFY(!missing.id && !missing.question && !missing.answer);
+    const Questiondata full =
+        Questiondata::fromJson({{"id", 7}, {"answer", "3"}, {"question", "Q?"}});
+    QCOMPARE(full.id.value_or(0), qint64(7));
+    QCOMPARE(full.answer.value_or(""), QString("3"));
+    QCOMPARE(full.question.value_or(""), QString("Q?"));
+
+    const QuestionsModal q = QuestionsModal::fromJson({{"question", QVariant()}, {"valuea", "0"}});
+    QVERIFY(!q.id);
+    QCOMPARE(q.question, QString());
+    QCOMPARE(q.valuea, QString("0"));
+    QCOMPARE(q.answer, QString());
+
+    const CriteriaListmodal c = CriteriaListmodal::fromJson({{"id", qint64(3)}, {"name", "N"}});
+    QCOMPARE(c.id.value_or(0), qint64(3));
+    QCOMPARE(c.firstvalue, QString());
+    const BnModal b = BnModal::fromJson({{"bnname", "1 JAK"}, {"postedstr", QVariant()}});
+    QCOMPARE(b.bnname, QString("1 JAK"));
+    QCOMPARE(b.postedstr, QString());
+}
+
+void TestDatabase::answerListEncoding_data() {
+    QTest::addColumn<QList<Questiondata>>("answers");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("empty") << QList<Questiondata>() << QByteArray("[]");
+    QTest::newRow("example")
+        << QList<Questiondata>{{1, QString("Main dukhi aur udas mahsus kar raha hun"),
+                                QString("2")}}
+        << QByteArray(R"([{"id":1,"answer":"2","question":"Main dukhi aur udas mahsus kar raha hun"}])");
+    QTest::newRow("escapes and non-ASCII")
+        << QList<Questiondata>{{25, QString::fromUtf8("a \"b\" \\ c\n\u2013 \u0939"), QString("0")},
+                               {26, QString("x/y\t"), QString("3")}}
+        << QByteArray(
+               "[{\"id\":25,\"answer\":\"0\",\"question\":\"a \\\"b\\\" \\\\ c\\n\xE2\x80\x93 "
+               "\xE0\xA4\xB9\"},{\"id\":26,\"answer\":\"3\",\"question\":\"x/y\\t\"}]");
+}
+
+void TestDatabase::answerListEncoding() {
+    QFETCH(QList<Questiondata>, answers);
+    QFETCH(QByteArray, json);
+    QCOMPARE(encodeAnswerList(answers).toUtf8(), json);
+    // What is written reads back the same.
+    const QList<Questiondata> back = parseAnswerList(QString::fromUtf8(json));
+    QCOMPARE(back.size(), answers.size());
+    for (int i = 0; i < back.size(); ++i) {
+        QCOMPARE(back[i].id, answers[i].id);
+        QCOMPARE(back[i].question, answers[i].question);
+        QCOMPARE(back[i].answer, answers[i].answer);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
