@@ -13,9 +13,9 @@ int main(int argc, char* argv[]) {
     CommonProvider commonProvider;
     const DatabaseStart start = startDatabase(commonProvider);
     if (!start.ok) {
-        QMessageBox::critical(nullptr, QStringLiteral("Brevane Support System"),
-                              QStringLiteral("The database %1 cannot be opened.\n\n%2")
-                                  .arg(start.path, start.error));
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Brevane Support System"),
+            QStringLiteral("The database %1 cannot be opened.\n\n%2").arg(start.path, start.error));
         return 1;
     }
 

@@ -7,7 +7,8 @@
 Command initCommand() {
     Command c;
     c.name = QStringLiteral("init");
-    c.summary = QStringLiteral("Open the database, creating and seeding it when missing; print its path.");
+    c.summary =
+        QStringLiteral("Open the database, creating and seeding it when missing; print its path.");
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
         CommonProvider provider;
         if (!openDatabase(parser, provider, io)) {

@@ -9,19 +9,23 @@
 
 namespace {
 
-QList<Command> commands() { return {initCommand()}; }
+QList<Command> commands() {
+    return {initCommand(), setPasswordCommand()};
+}
 
 QString usage() {
-    QString text = QStringLiteral("Usage: brevane-cli COMMAND [--db FILE] [options]\n\nCommands:\n");
+    QString text =
+        QStringLiteral("Usage: brevane-cli COMMAND [--db FILE] [options]\n\nCommands:\n");
     for (const Command& c : commands()) {
         QString line = c.name;
         if (!c.synopsis.isEmpty()) {
             line += QLatin1Char(' ') + c.synopsis;
         }
         for (const QCommandLineOption& o : c.options) {
-            line += QStringLiteral(" [--%1%2]")
-                        .arg(o.names().constFirst(),
-                             o.valueName().isEmpty() ? QString() : QLatin1Char(' ') + o.valueName());
+            line +=
+                QStringLiteral(" [--%1%2]")
+                    .arg(o.names().constFirst(),
+                         o.valueName().isEmpty() ? QString() : QLatin1Char(' ') + o.valueName());
         }
         text += QStringLiteral("  %1\n      %2\n").arg(line, c.summary);
     }
@@ -58,8 +62,8 @@ int main(int argc, char* argv[]) {
         }
         QCommandLineParser parser;
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOption(QCommandLineOption(QStringLiteral("db"),
-                                            QStringLiteral("database file"), QStringLiteral("FILE")));
+        parser.addOption(QCommandLineOption(QStringLiteral("db"), QStringLiteral("database file"),
+                                            QStringLiteral("FILE")));
         parser.addOptions(command.options);
         QStringList commandArgs = args;
         commandArgs.removeAt(1);
@@ -69,8 +73,8 @@ int main(int argc, char* argv[]) {
         }
         if (parser.positionalArguments().size() != command.positionalArgs) {
             err << "brevane-cli " << name << ": expected " << command.positionalArgs
-                << " argument(s)" << (command.synopsis.isEmpty() ? QString() : " " + command.synopsis)
-                << Qt::endl;
+                << " argument(s)"
+                << (command.synopsis.isEmpty() ? QString() : " " + command.synopsis) << Qt::endl;
             return ExitUsage;
         }
         return command.run(parser, io);

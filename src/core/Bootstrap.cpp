@@ -1,8 +1,8 @@
 #include "Bootstrap.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <QFile>
 #include <QFileInfo>
-#include <SQLiteCpp/Statement.h>
 
 #include "CommonProvider.h"
 #include "Log.h"

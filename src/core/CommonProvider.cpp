@@ -19,7 +19,9 @@ QList<JcoReviewCalculationModal> reviewBands() {
     };
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
 
 void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
     if (value.isNull() || !value.isValid()) {
@@ -53,7 +55,9 @@ CommonProvider::CommonProvider(QObject* parent)
 
 CommonProvider::~CommonProvider() = default;
 
-void CommonProvider::notifyListeners() { emit changed(); }
+void CommonProvider::notifyListeners() {
+    emit changed();
+}
 
 bool CommonProvider::fail(const QString& what, const std::exception& e) {
     m_lastError = QString::fromUtf8(e.what());
@@ -152,8 +156,8 @@ std::optional<QList<Row>> CommonProvider::getdata(bool paged, const QString& tab
             }
             rows.append(std::move(row));
         }
-        qCDebug(lcDiag) << "getdata" << table << (paged ? "paged at" : "all") << pageOffset
-                        << "->" << rows.size() << "rows";
+        qCDebug(lcDiag) << "getdata" << table << (paged ? "paged at" : "all") << pageOffset << "->"
+                        << rows.size() << "rows";
         return rows;
     } catch (const std::exception& e) {
         fail(QStringLiteral("reading %1").arg(table), e);
@@ -179,12 +183,11 @@ bool CommonProvider::insertdata(const QString& table, const Assignments& values)
                 columns << column;
                 marks << QStringLiteral("?");
             }
-            const QString sql =
-                columns.isEmpty()
-                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(table, columns.join(QStringLiteral(", ")),
-                               marks.join(QStringLiteral(", ")));
+            const QString sql = columns.isEmpty()
+                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table, columns.join(QStringLiteral(", ")),
+                                               marks.join(QStringLiteral(", ")));
             SQLite::Statement insert(*database, utf8(sql));
             for (int i = 0; i < values.size(); ++i) {
                 bindValue(insert, i + 1, values[i].second);
@@ -245,8 +248,8 @@ bool CommonProvider::deleteraw(const QString& id, const QString& table) {
         m_lastError = QStringLiteral("unknown table %1").arg(table);
     } else if (requireDatabase()) {
         try {
-            SQLite::Statement remove(*database,
-                                     utf8(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table)));
+            SQLite::Statement remove(
+                *database, utf8(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table)));
             bindId(remove, 1, id);
             remove.exec();
             ok = true;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <SQLiteCpp/Database.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,7 +28,7 @@ using Assignments = QList<std::pair<QString, QVariant>>;
 // successNotice; the screen on show displays them.
 class CommonProvider : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit CommonProvider(QObject* parent = nullptr);
     ~CommonProvider() override;
 
@@ -202,12 +202,12 @@ public:
     template <typename Work>
     bool inTransaction(Work&& work);
 
-signals:
+  signals:
     void changed();
     void warningNotice(const QString& message);
     void successNotice(const QString& message);
 
-protected:
+  protected:
     bool fail(const QString& what, const std::exception& e);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();
@@ -215,7 +215,7 @@ protected:
     bool commitTransaction();
     void rollbackTransaction();
 
-private:
+  private:
     QString m_lastError;
 };
 

@@ -7,13 +7,11 @@
 namespace Paths {
 
 QString documentsDir() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .absolutePath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath();
 }
 
 QString downloadsDir() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
-        .absolutePath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).absolutePath();
 }
 
 QString databaseFile() {

@@ -9,10 +9,10 @@ namespace {
 const QHash<QString, QStringList>& columnMap() {
     static const QHash<QString, QStringList> map{
         {Users,
-         {"rank", "name", "coy_sqn_bty", "bn", "service", "dt_of_indn", "med_cat", "leave",
-          "marital_staus", "army_no", "suggestion", "score", "ExamStatus", "answerlist",
-          "isjcoreview", "jcoreview", "jcoanswervalue", "loanstatus", "loancount", "simcount",
-          "simcardstatus"}},
+         {"rank",       "name",       "coy_sqn_bty",   "bn",        "service",        "dt_of_indn",
+          "med_cat",    "leave",      "marital_staus", "army_no",   "suggestion",     "score",
+          "ExamStatus", "answerlist", "isjcoreview",   "jcoreview", "jcoanswervalue", "loanstatus",
+          "loancount",  "simcount",   "simcardstatus"}},
         {Questionnaire,
          {"question", "labela", "labelb", "labelc", "labeld", "valuea", "valueb", "valuec",
           "valued"}},
@@ -35,7 +35,9 @@ const QStringList& columns(const QString& table) {
     return it == columnMap().cend() ? none : *it;
 }
 
-bool isTable(const QString& table) { return columnMap().contains(table); }
+bool isTable(const QString& table) {
+    return columnMap().contains(table);
+}
 
 bool isColumn(const QString& table, const QString& column) {
     return column == QLatin1String("id") || columns(table).contains(column);

@@ -57,6 +57,8 @@ void setToken(const QString& token) {
     Settings::commit(*settings);
 }
 
-QVariant value(const QString& key) { return Settings::open()->value(key); }
+QVariant value(const QString& key) {
+    return Settings::open()->value(key);
+}
 
 }  // namespace PrefUtils

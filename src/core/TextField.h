@@ -8,7 +8,7 @@
 // empties it changes what the entry shows.
 class TextField : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TextField(QObject* parent = nullptr) : QObject(parent) {}
 
     const QString& text() const { return m_text; }
@@ -23,9 +23,9 @@ public:
     }
     void clear() { setText(QString()); }
 
-signals:
+  signals:
     void textChanged(const QString& text);
 
-private:
+  private:
     QString m_text;
 };

@@ -7,7 +7,9 @@
 #include "Schema.h"
 #include "Settings.h"
 
-bool CommonProvider::intdb() { return intdb(Paths::databaseFile()); }
+bool CommonProvider::intdb() {
+    return intdb(Paths::databaseFile());
+}
 
 bool CommonProvider::intdb(const QString& path) {
     try {
@@ -54,7 +56,8 @@ void CommonProvider::addfixQues() {
 
 void CommonProvider::addfixCRI() {
     for (const CriteriaListmodal& c : fixedCriteria) {
-        insertdata(Schema::Criteria,
-                   {{"name", c.name}, {"firstvalue", c.firstvalue}, {"secondvalue", c.secondvalue}});
+        insertdata(
+            Schema::Criteria,
+            {{"name", c.name}, {"firstvalue", c.firstvalue}, {"secondvalue", c.secondvalue}});
     }
 }

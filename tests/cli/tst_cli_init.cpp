@@ -1,13 +1,12 @@
 // brevane-cli as a script sees it: exit statuses, the database it creates, its
 // messages.
+#include <SQLiteCpp/Database.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <SQLiteCpp/Database.h>
-#include <unistd.h>
-
 
 namespace {
 
@@ -37,7 +36,7 @@ Run cli(const QStringList& args, const QString& home) {
 class TestCliInit : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initCreatesTheSeededDatabase();
     void initOpensAnExistingFileUnchanged();
     void initRefusesAnUnusablePath();
@@ -53,7 +52,6 @@ void TestCliInit::initCreatesTheSeededDatabase() {
     QCOMPARE(run.out.trimmed(), expected);
     QCOMPARE(run.err, QString());
     QVERIFY(QFileInfo(expected).isFile());
-
 
     // Exactly the seed rows, nothing else.
     SQLite::Database db(expected.toStdString(), SQLite::OPEN_READONLY);

@@ -1,11 +1,11 @@
 // The database file: creation, seeding, the generic table operations and the
 // mapping of rows to records.
+#include <SQLiteCpp/Statement.h>
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
-#include <SQLiteCpp/Statement.h>
-#include <sys/stat.h>
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
@@ -30,7 +30,7 @@ int unixMode(const QString& path) {
 class TestDatabase : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void newDatabaseHasTheFourTablesInOrder();
     void newDatabaseHoldsTheSeedQuestions_data();
     void newDatabaseHoldsTheSeedQuestions();
@@ -74,10 +74,10 @@ void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
 
     const QHash<QString, QStringList> expected{
         {"Users",
-         {"id", "rank", "name", "coy_sqn_bty", "bn", "service", "dt_of_indn", "med_cat", "leave",
-          "marital_staus", "army_no", "suggestion", "score", "ExamStatus", "answerlist",
-          "isjcoreview", "jcoreview", "jcoanswervalue", "loanstatus", "loancount", "simcount",
-          "simcardstatus"}},
+         {"id",         "rank",       "name",       "coy_sqn_bty",   "bn",        "service",
+          "dt_of_indn", "med_cat",    "leave",      "marital_staus", "army_no",   "suggestion",
+          "score",      "ExamStatus", "answerlist", "isjcoreview",   "jcoreview", "jcoanswervalue",
+          "loanstatus", "loancount",  "simcount",   "simcardstatus"}},
         {"Questionnaire",
          {"id", "question", "labela", "labelb", "labelc", "labeld", "valuea", "valueb", "valuec",
           "valued"}},
@@ -112,9 +112,10 @@ void TestDatabase::newDatabaseHoldsTheSeedQuestions_data() {
     QTest::newRow("13") << 13 << "Main dukhi aur udas mahsus kar raha hun";
     QTest::newRow("25, en dash")
         << 25
-        << QString::fromUtf8("Bina physical work ke bhe mere heart rate jada ho jati hai "
-                             "(udaharan \u2013 hardye ki gati mein teji, hardye ki dharkan kam "
-                             "hona).");
+        << QString::fromUtf8(
+               "Bina physical work ke bhe mere heart rate jada ho jati hai "
+               "(udaharan \u2013 hardye ki gati mein teji, hardye ki dharkan kam "
+               "hona).");
     QTest::newRow("36") << 36 << "Mujhe dar lag raha tha ";
     QTest::newRow("42") << 42
                         << "Mujhe kise bhe kaam ko karne ka maan nahe karta ya kathinai mehsus "
@@ -153,9 +154,9 @@ void TestDatabase::newDatabaseHoldsTheSeedCategories() {
         const CriteriaListmodal c = CriteriaListmodal::fromJson(row);
         stored << QStringLiteral("%1 %2|%3|%4").arg(*c.id).arg(c.name, c.firstvalue, c.secondvalue);
     }
-    QCOMPARE(stored, QStringList({"1 NORMAL STRESS|0|14", "2 MILD STRESS|15|18",
-                                  "3 MODERATE STRESS|19|25", "4 SEVERE STRESS|26|33",
-                                  "5 EXTREMELY SEVERE STRESS|34|100"}));
+    QCOMPARE(stored,
+             QStringList({"1 NORMAL STRESS|0|14", "2 MILD STRESS|15|18", "3 MODERATE STRESS|19|25",
+                          "4 SEVERE STRESS|26|33", "5 EXTREMELY SEVERE STRESS|34|100"}));
 }
 
 void TestDatabase::newDatabaseIsOwnerOnlyAndRecordsThePreference() {
@@ -276,8 +277,8 @@ void TestDatabase::updatequeryStoresValuesUnchanged() {
     QVERIFY(provider->insertdata(Schema::Users, {{"name", "A"}, {"army_no", "1"}}));
     QVERIFY(provider->insertdata(Schema::Users, {{"name", "B"}, {"army_no", "2"}}));
     const QString tricky = "O'Brien, \"Jr\"; DROP TABLE Users; --";
-    QVERIFY(provider->updatequery({{"name", tricky}, {"suggestion", "a,b,'c'"}}, "2",
-                                  Schema::Users));
+    QVERIFY(
+        provider->updatequery({{"name", tricky}, {"suggestion", "a,b,'c'"}}, "2", Schema::Users));
     QCOMPARE(scalar(*provider, "SELECT name FROM Users WHERE id = 2"), tricky);
     QCOMPARE(scalar(*provider, "SELECT suggestion FROM Users WHERE id = 2"), QString("a,b,'c'"));
     QCOMPARE(scalar(*provider, "SELECT name FROM Users WHERE id = 1"), QString("A"));
@@ -341,8 +342,9 @@ void TestDatabase::failedInsertClearsTheFlag() {
 void TestDatabase::namesOutsideTheSchemaAreRefused() {
     TempHome home;
     auto provider = seededProvider();
-    QCOMPARE(provider->insertdata(Schema::Users, {{"name) VALUES ('x'); DROP TABLE Users; --", "y"}}),
-             false);
+    QCOMPARE(
+        provider->insertdata(Schema::Users, {{"name) VALUES ('x'); DROP TABLE Users; --", "y"}}),
+        false);
     QCOMPARE(provider->updatequery({{"name = 'x', score", "1"}}, "1", Schema::Users), false);
     QCOMPARE(provider->getdata(false, "Users; DROP TABLE Users").has_value(), false);
     QCOMPARE(provider->deletetable("sqlite_master"), false);
@@ -360,21 +362,32 @@ void TestDatabase::usersFromJsonDefaults_data() {
     for (const QString& column : Schema::columns(Schema::Users)) {
         nulls.insert(column, QVariant());
     }
-    QTest::newRow("missing score") << empty << "score" << "";
-    QTest::newRow("null score") << nulls << "score" << "";
-    QTest::newRow("missing jcoreview") << empty << "jcoreview" << "-1";
-    QTest::newRow("null jcoreview") << nulls << "jcoreview" << "-1";
-    QTest::newRow("empty jcoreview") << Row{{"jcoreview", ""}} << "jcoreview" << "-1";
-    QTest::newRow("zero jcoreview kept") << Row{{"jcoreview", "0.00"}} << "jcoreview" << "0.00";
-    QTest::newRow("missing isjcoreview") << empty << "isjcoreview" << "0";
-    QTest::newRow("null isjcoreview") << nulls << "isjcoreview" << "0";
-    QTest::newRow("empty isjcoreview kept") << Row{{"isjcoreview", ""}} << "isjcoreview" << "";
-    QTest::newRow("scoreCategory starts empty")
-        << Row{{"score", "20"}} << "scoreCategory" << "";
-    QTest::newRow("jcoCategory starts pending")
-        << Row{{"jcoreview", "45.00"}} << "jcoCategory" << "PENDING";
-    QTest::newRow("blanks kept") << Row{{"army_no", " 15 "}} << "army_no" << " 15 ";
-    QTest::newRow("missing ExamStatus") << empty << "ExamStatus" << "";
+    QTest::newRow("missing score") << empty << "score"
+                                   << "";
+    QTest::newRow("null score") << nulls << "score"
+                                << "";
+    QTest::newRow("missing jcoreview") << empty << "jcoreview"
+                                       << "-1";
+    QTest::newRow("null jcoreview") << nulls << "jcoreview"
+                                    << "-1";
+    QTest::newRow("empty jcoreview") << Row{{"jcoreview", ""}} << "jcoreview"
+                                     << "-1";
+    QTest::newRow("zero jcoreview kept") << Row{{"jcoreview", "0.00"}} << "jcoreview"
+                                         << "0.00";
+    QTest::newRow("missing isjcoreview") << empty << "isjcoreview"
+                                         << "0";
+    QTest::newRow("null isjcoreview") << nulls << "isjcoreview"
+                                      << "0";
+    QTest::newRow("empty isjcoreview kept") << Row{{"isjcoreview", ""}} << "isjcoreview"
+                                            << "";
+    QTest::newRow("scoreCategory starts empty") << Row{{"score", "20"}} << "scoreCategory"
+                                                << "";
+    QTest::newRow("jcoCategory starts pending") << Row{{"jcoreview", "45.00"}} << "jcoCategory"
+                                                << "PENDING";
+    QTest::newRow("blanks kept") << Row{{"army_no", " 15 "}} << "army_no"
+                                 << " 15 ";
+    QTest::newRow("missing ExamStatus") << empty << "ExamStatus"
+                                        << "";
 }
 
 void TestDatabase::usersFromJsonDefaults() {
@@ -382,11 +395,13 @@ void TestDatabase::usersFromJsonDefaults() {
     QFETCH(QString, field);
     QFETCH(QString, expected);
     const UsersModal u = UsersModal::fromJson(row);
-    const QHash<QString, QString> fields{
-        {"score", u.score},           {"jcoreview", u.jcoreview},
-        {"isjcoreview", u.isjcoreview}, {"scoreCategory", u.scoreCategory},
-        {"jcoCategory", u.jcoCategory}, {"army_no", u.army_no},
-        {"ExamStatus", u.ExamStatus}};
+    const QHash<QString, QString> fields{{"score", u.score},
+                                         {"jcoreview", u.jcoreview},
+                                         {"isjcoreview", u.isjcoreview},
+                                         {"scoreCategory", u.scoreCategory},
+                                         {"jcoCategory", u.jcoCategory},
+                                         {"army_no", u.army_no},
+                                         {"ExamStatus", u.ExamStatus}};
     QVERIFY(fields.contains(field));
     QCOMPARE(fields.value(field), expected);
 }
@@ -463,7 +478,8 @@ void TestDatabase::answerListEncoding_data() {
     QTest::newRow("example")
         << QList<Questiondata>{{1, QString("Main dukhi aur udas mahsus kar raha hun"),
                                 QString("2")}}
-        << QByteArray(R"([{"id":1,"answer":"2","question":"Main dukhi aur udas mahsus kar raha hun"}])");
+        << QByteArray(
+               R"([{"id":1,"answer":"2","question":"Main dukhi aur udas mahsus kar raha hun"}])");
     QTest::newRow("escapes and non-ASCII")
         << QList<Questiondata>{{25, QString::fromUtf8("a \"b\" \\ c\n\u2013 \u0939"), QString("0")},
                                {26, QString("x/y\t"), QString("3")}}

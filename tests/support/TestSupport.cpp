@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QTest>
-#include <SQLiteCpp/Statement.h>
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
@@ -40,8 +40,12 @@ TempHome::~TempHome() {
     restore("XDG_DATA_HOME", m_oldData);
 }
 
-QString TempHome::databaseFile() const { return Paths::databaseFile(); }
-QString TempHome::downloadsDir() const { return Paths::downloadsDir(); }
+QString TempHome::databaseFile() const {
+    return Paths::databaseFile();
+}
+QString TempHome::downloadsDir() const {
+    return Paths::downloadsDir();
+}
 
 std::unique_ptr<CommonProvider> seededProvider() {
     auto provider = std::make_unique<CommonProvider>();

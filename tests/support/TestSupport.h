@@ -10,7 +10,7 @@ class CommonProvider;
 // all live under it, and the real home folder is never touched. The previous
 // environment comes back when the object goes.
 class TempHome {
-public:
+  public:
     TempHome();
     ~TempHome();
     TempHome(const TempHome&) = delete;
@@ -20,7 +20,7 @@ public:
     QString databaseFile() const;
     QString downloadsDir() const;
 
-private:
+  private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     QByteArray m_oldConfig;

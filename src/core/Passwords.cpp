@@ -1,0 +1,104 @@
+#include "Passwords.h"
+
+#include <sodium.h>
+
+#include "Log.h"
+#include "Settings.h"
+
+namespace Passwords {
+
+namespace {
+
+QString settingsKey(Secret secret) {
+    return QStringLiteral("passwords/") + name(secret);
+}
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+}  // namespace
+
+QString name(Secret secret) {
+    switch (secret) {
+        case Secret::User:
+            return QStringLiteral("user");
+        case Secret::Admin:
+            return QStringLiteral("admin");
+        case Secret::Jco:
+            return QStringLiteral("jco");
+        case Secret::Questionnaire:
+            return QStringLiteral("questionnaire");
+    }
+    return {};
+}
+
+std::optional<Secret> fromName(const QString& text) {
+    for (Secret s : {Secret::User, Secret::Admin, Secret::Jco, Secret::Questionnaire}) {
+        if (name(s) == text) {
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isSet(Secret secret) {
+    return !Settings::open()->value(settingsKey(secret)).toString().isEmpty();
+}
+
+bool anyRolePasswordSet() {
+    return isSet(Secret::User) || isSet(Secret::Admin) || isSet(Secret::Jco);
+}
+
+bool set(Secret secret, const QString& password, QString* error) {
+    const auto refuse = [&](const QString& why) {
+        if (error) {
+            *error = why;
+        }
+        return false;
+    };
+    if (password.isEmpty()) {
+        return refuse(QStringLiteral("the password is empty"));
+    }
+    if (!sodiumReady()) {
+        return refuse(QStringLiteral("the password library cannot be started"));
+    }
+    QByteArray plain = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const int rc =
+        crypto_pwhash_str(hash, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    if (rc != 0) {
+        return refuse(QStringLiteral("not enough memory to hash the password"));
+    }
+    auto settings = Settings::open();
+    settings->setValue(settingsKey(secret), QString::fromLatin1(hash));
+    Settings::commit(*settings);
+    if (settings->status() != QSettings::NoError) {
+        return refuse(
+            QStringLiteral("cannot write the settings file %1").arg(settings->fileName()));
+    }
+    qCDebug(lcDiag) << "password changed for" << name(secret);
+    return true;
+}
+
+bool verify(Secret secret, const QString& password) {
+    if (!sodiumReady()) {
+        return false;
+    }
+    const QByteArray hash = Settings::open()->value(settingsKey(secret)).toString().toLatin1();
+    if (hash.isEmpty() || hash.size() >= crypto_pwhash_STRBYTES) {
+        return false;
+    }
+    char stored[crypto_pwhash_STRBYTES] = {};
+    std::copy(hash.cbegin(), hash.cend(), stored);
+    QByteArray plain = password.toUtf8();
+    const bool ok = crypto_pwhash_str_verify(stored, plain.constData(),
+                                             static_cast<unsigned long long>(plain.size())) == 0;
+    sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
+    return ok;
+}
+
+}  // namespace Passwords

@@ -1,0 +1,201 @@
+// Passwords of the installation and the login check.
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Authprovider.h"
+#include "Passwords.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "TestSupport.h"
+
+using Passwords::Secret;
+
+namespace {
+
+void configureAll() {
+    QVERIFY(Passwords::set(Secret::User, "user pass"));
+    QVERIFY(Passwords::set(Secret::Admin, "Admin#1"));
+    QVERIFY(Passwords::set(Secret::Jco, QString::fromUtf8("jco-\u0939")));
+    QVERIFY(Passwords::set(Secret::Questionnaire, "q"));
+}
+
+}  // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void onlyHashesAreStored();
+    void verifyIsExact_data();
+    void verifyIsExact();
+    void emptyPasswordIsRefused();
+    void nothingConfiguredVerifiesNothing();
+    void refusals_data();
+    void refusals();
+    void successfulLogin_data();
+    void successfulLogin();
+    void secondTapWhileLoadingDoesNothing();
+};
+
+void TestLogin::onlyHashesAreStored() {
+    TempHome home;
+    QCOMPARE(Passwords::anyRolePasswordSet(), false);
+    configureAll();
+    QCOMPARE(Passwords::anyRolePasswordSet(), true);
+    QFile file(Paths::settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(!text.contains("user pass"));
+    QVERIFY(!text.contains("Admin#1"));
+    QVERIFY(!text.contains("jco-"));
+    QCOMPARE(text.count("$argon2id$"), 4);
+    QCOMPARE(QFile::permissions(Paths::settingsFile()) &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                  QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+}
+
+void TestLogin::verifyIsExact_data() {
+    QTest::addColumn<int>("secret");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("user right") << int(Secret::User) << "user pass" << true;
+    QTest::newRow("user trailing blank") << int(Secret::User) << "user pass " << false;
+    QTest::newRow("user other case") << int(Secret::User) << "User pass" << false;
+    QTest::newRow("admin right") << int(Secret::Admin) << "Admin#1" << true;
+    QTest::newRow("admin with user's") << int(Secret::Admin) << "user pass" << false;
+    QTest::newRow("jco non-ASCII") << int(Secret::Jco) << QString::fromUtf8("jco-\u0939") << true;
+    QTest::newRow("questionnaire") << int(Secret::Questionnaire) << "q" << true;
+    QTest::newRow("questionnaire empty") << int(Secret::Questionnaire) << "" << false;
+}
+
+void TestLogin::verifyIsExact() {
+    QFETCH(int, secret);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    TempHome home;
+    configureAll();
+    QCOMPARE(Passwords::verify(static_cast<Secret>(secret), password), accepted);
+}
+
+void TestLogin::emptyPasswordIsRefused() {
+    TempHome home;
+    QString error;
+    QCOMPARE(Passwords::set(Secret::Admin, "", &error), false);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(Passwords::isSet(Secret::Admin), false);
+}
+
+void TestLogin::nothingConfiguredVerifiesNothing() {
+    TempHome home;
+    QCOMPARE(Passwords::verify(Secret::User, ""), false);
+    QCOMPARE(Passwords::verify(Secret::User, "anything"), false);
+    // A damaged hash in the settings file refuses every password.
+    auto settings = Settings::open();
+    settings->setValue("passwords/admin", "not a hash");
+    Settings::commit(*settings);
+    QCOMPARE(Passwords::verify(Secret::Admin, "not a hash"), false);
+}
+
+void TestLogin::refusals_data() {
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("empty name, any password") << ""
+                                              << "user pass"
+                                              << "PLEASE ENTER USERNAME";
+    QTest::newRow("empty name and password") << ""
+                                             << ""
+                                             << "PLEASE ENTER USERNAME";
+    QTest::newRow("empty password") << "user"
+                                    << ""
+                                    << "PLEASE ENTER PASSWORD";
+    QTest::newRow("User") << "User"
+                          << "user pass"
+                          << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+    QTest::newRow("user with blank") << "user "
+                                     << "user pass"
+                                     << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+    QTest::newRow("admin with user's password") << "admin"
+                                                << "user pass"
+                                                << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+    QTest::newRow("questionnaire is no role") << "questionnaire"
+                                              << "q"
+                                              << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+    QTest::newRow("unknown name") << "root"
+                                  << "user pass"
+                                  << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+}
+
+void TestLogin::refusals() {
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(QString, warning);
+    TempHome home;
+    configureAll();
+    Authprovider auth;
+    QSignalSpy warnings(&auth, &Authprovider::warningNotice);
+    auth.usernameCtrl.setText(username);
+    auth.passwordCtrl.setText(password);
+    QString usertype = "admin";
+    QCOMPARE(auth.userlogin(usertype), false);
+    QCOMPARE(warnings.count(), 1);
+    QCOMPARE(warnings.first().first().toString(), warning);
+    QCOMPARE(usertype, QString("admin"));
+    QCOMPARE(auth.isLoading, false);
+    QCOMPARE(auth.usernameCtrl.text(), username);  // the typed texts stay
+    QCOMPARE(auth.passwordCtrl.text(), password);
+    QVERIFY(!PrefUtils::value("token").isValid());
+}
+
+void TestLogin::successfulLogin_data() {
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("user") << "user"
+                          << "user pass"
+                          << "userlogin";
+    QTest::newRow("admin") << "admin"
+                           << "Admin#1"
+                           << "adminlogin";
+    QTest::newRow("jco") << "jco" << QString::fromUtf8("jco-\u0939") << "jcologin";
+}
+
+void TestLogin::successfulLogin() {
+    QFETCH(QString, username);
+    QFETCH(QString, password);
+    QFETCH(QString, token);
+    TempHome home;
+    configureAll();
+    Authprovider auth;
+    QSignalSpy warnings(&auth, &Authprovider::warningNotice);
+    QSignalSpy changed(&auth, &Authprovider::changed);
+    auth.usernameCtrl.setText(username);
+    auth.passwordCtrl.setText(password);
+    QString usertype;
+    QVERIFY(auth.userlogin(usertype));
+    QCOMPARE(usertype, username);
+    QCOMPARE(auth.isLoading, true);
+    QCOMPARE(warnings.count(), 0);
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(PrefUtils::value("token").toString(), token);
+}
+
+void TestLogin::secondTapWhileLoadingDoesNothing() {
+    TempHome home;
+    configureAll();
+    Authprovider auth;
+    auth.usernameCtrl.setText("admin");
+    auth.passwordCtrl.setText("Admin#1");
+    QString usertype;
+    QVERIFY(auth.userlogin(usertype));
+    auth.usernameCtrl.setText("user");
+    auth.passwordCtrl.setText("user pass");
+    QCOMPARE(auth.userlogin(usertype), false);
+    QCOMPARE(usertype, QString("admin"));
+    QCOMPARE(PrefUtils::value("token").toString(), QString("adminlogin"));
+}
+
+QTEST_GUILESS_MAIN(TestLogin)
+#include "tst_login.moc"
