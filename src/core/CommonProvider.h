@@ -140,6 +140,8 @@ class CommonProvider : public QObject {
     const QList<QuestionsModal> fixedQuestions;
     const QList<CriteriaListmodal> fixedCriteria;
     bool isQuestionExporting = false;
+    // Full path of the file the last successful export wrote.
+    QString lastExportPath;
 
     // ---- Database bootstrap ---------------------------------------------------
     // Opens the program's database file (or `path`) and keeps the connection.
@@ -195,7 +197,9 @@ class CommonProvider : public QObject {
 
     // ---- Exports ----------------------------------------------------------------
     bool exportuserResult(const QString& armyNo, const QList<Questiondata>& answers);
+    // Personnel file of `list` in Downloads (or `folder`); never replaces a file.
     bool getCsv(const UserList& list);
+    bool getCsv(const UserList& list, const QString& folder);
 
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws.
