@@ -111,17 +111,29 @@ std::optional<QList<Row>> CommonProvider::getdata(bool paged, const QString& tab
         m_lastError = QStringLiteral("unknown table %1").arg(table);
         return std::nullopt;
     }
+    QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table);
+    QVariantList params;
+    if (paged) {
+        sql += QStringLiteral(" LIMIT 10 OFFSET ?");
+        params << QVariant::fromValue<qint64>(pageOffset);
+    }
+    auto rows = selectRows(sql, params, QStringLiteral("reading %1").arg(table));
+    if (rows) {
+        qCDebug(lcDiag) << "getdata" << table << (paged ? "paged at" : "all") << pageOffset << "->"
+                        << rows->size() << "rows";
+    }
+    return rows;
+}
+
+std::optional<QList<Row>> CommonProvider::selectRows(const QString& sql, const QVariantList& params,
+                                                     const QString& what) {
     if (!requireDatabase()) {
         return std::nullopt;
     }
     try {
-        QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table);
-        if (paged) {
-            sql += QStringLiteral(" LIMIT 10 OFFSET ?");
-        }
         SQLite::Statement query(*database, utf8(sql));
-        if (paged) {
-            query.bind(1, static_cast<int64_t>(pageOffset));
+        for (int i = 0; i < params.size(); ++i) {
+            bindValue(query, i + 1, params[i]);
         }
         QList<Row> rows;
         QStringList names;
@@ -156,13 +168,31 @@ std::optional<QList<Row>> CommonProvider::getdata(bool paged, const QString& tab
             }
             rows.append(std::move(row));
         }
-        qCDebug(lcDiag) << "getdata" << table << (paged ? "paged at" : "all") << pageOffset << "->"
-                        << rows.size() << "rows";
         return rows;
     } catch (const std::exception& e) {
-        fail(QStringLiteral("reading %1").arg(table), e);
+        fail(what, e);
         return std::nullopt;
     }
+}
+
+bool CommonProvider::execute(const QString& sql, const QVariantList& params, const QString& what) {
+    if (!requireDatabase()) {
+        return false;
+    }
+    try {
+        SQLite::Statement statement(*database, utf8(sql));
+        for (int i = 0; i < params.size(); ++i) {
+            bindValue(statement, i + 1, params[i]);
+        }
+        statement.exec();
+        return true;
+    } catch (const std::exception& e) {
+        return fail(what, e);
+    }
+}
+
+void CommonProvider::reportFailure(const QString& what) {
+    emit warningNotice(what + QStringLiteral(": ") + m_lastError);
 }
 
 bool CommonProvider::insertdata(const QString& table, const Assignments& values) {

@@ -14,6 +14,10 @@
 #include "Records.h"
 #include "TextField.h"
 
+// Sum of the chosen weights. A weight that is not a whole number counts as 0 (and
+// says so on the console). Fills `answers` with the stored answer list when given.
+qint64 examinationScore(const QList<QuestionsModal>& questions, QList<Questiondata>* answers);
+
 // Column/value pairs of an insert or an update, in statement order.
 using Assignments = QList<std::pair<QString, QVariant>>;
 
@@ -189,11 +193,15 @@ class CommonProvider : public QObject {
     bool deleteuser(const QString& id);
     bool updateusers(const QString& id);
     bool clearfield();
+    // Stores a new soldier from the roster form (examination not given).
+    bool insertrosteruser();
 
     // ---- Examination ------------------------------------------------------------
     bool getselecteduser();
     bool updatestatus();
     bool submintusertest(const QString& id);
+    // Personnel file of the soldier just examined, as now stored.
+    bool exportexamineduser();
 
     // ---- Exports ----------------------------------------------------------------
     bool exportuserResult(const QString& armyNo, const QList<Questiondata>& answers);
@@ -212,6 +220,15 @@ class CommonProvider : public QObject {
     void successNotice(const QString& message);
 
   protected:
+    // Runs a SELECT with bound parameters; rows as getdata gives them.
+    std::optional<QList<Row>> selectRows(const QString& sql, const QVariantList& params,
+                                         const QString& what);
+    // Runs a statement with bound parameters.
+    bool execute(const QString& sql, const QVariantList& params, const QString& what);
+    // Shows the operator "<what>: <reason of the last failure>" as a warning.
+    void reportFailure(const QString& what);
+    // The list updates and the notice after a battalion's row is gone.
+    void finishBnDeletion();
     bool fail(const QString& what, const std::exception& e);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();

@@ -1,0 +1,106 @@
+// Adding battalions, and deleting one together with its soldiers.
+#include "CommonProvider.h"
+#include "Log.h"
+#include "Schema.h"
+
+bool CommonProvider::addbn() {
+    lastAddOk = false;
+    notifyListeners();
+    const QString name = bnNameCtrl.text();
+    const QString strength = postedStrCtrl.text();
+    if (name.isEmpty()) {
+        emit warningNotice(QStringLiteral("PLEASE ENTER BN/REGT NAME"));
+    } else if (strength.isEmpty()) {
+        emit warningNotice(QStringLiteral("PLEASE ENTER POSTED STR"));
+    } else {
+        isBnSaving = true;
+        notifyListeners();
+        lastAddOk = true;
+        notifyListeners();
+        // Exact comparison: another case or surrounding blanks make a new battalion.
+        const bool known = std::any_of(bnList.cbegin(), bnList.cend(),
+                                       [&](const BnModal& bn) { return bn.bnname == name; });
+        qCDebug(lcDiag) << "addbn" << name << (known ? "exists already" : "is new");
+        if (!known) {
+            if (insertdata(Schema::Bataliyan, {{"bnname", name}, {"postedstr", strength}})) {
+                bnNameCtrl.clear();
+                postedStrCtrl.clear();
+                emit successNotice(QStringLiteral("BN ADDED SUCCESSFULLY"));
+            } else {
+                // What was typed stays, and so does the form.
+                lastAddOk = false;
+                reportFailure(QStringLiteral("BN NOT ADDED"));
+            }
+        } else {
+            bnNameCtrl.clear();
+            postedStrCtrl.clear();
+            emit warningNotice(QStringLiteral("BN ADDED ALREADY "));
+        }
+    }
+    getbnlist();
+    isBnSaving = false;
+    notifyListeners();
+    return lastAddOk;
+}
+
+bool CommonProvider::deletebnuser() {
+    const bool ok = execute(QStringLiteral("DELETE FROM Users WHERE bn = ?"), {addedbn},
+                            QStringLiteral("deleting the soldiers of %1").arg(addedbn));
+    qCDebug(lcDiag) << "deletebnuser" << addedbn << (ok ? "done" : "failed");
+    notifyListeners();
+    return ok;
+}
+
+bool CommonProvider::deleteselectedBnUser() {
+    notifyListeners();
+    // The look-up ignores letter case; the delete itself matches the name exactly.
+    const QString wanted = addedbn.toUpper();
+    const bool hasSoldiers = std::any_of(allUsers.cbegin(), allUsers.cend(), [&](const UserPtr& u) {
+        return u->bn.toUpper() == wanted;
+    });
+    qCDebug(lcDiag) << "deleteselectedBnUser" << addedbn << "soldiers loaded:" << hasSoldiers;
+    if (!hasSoldiers) {
+        return deleteselectedBn();
+    }
+
+    // The soldiers and the battalion go together, or neither does.
+    const bool deleted =
+        inTransaction([&] { return deletebnuser() && deleteraw(selectedBnId, Schema::Bataliyan); });
+    if (!deleted) {
+        reportFailure(QStringLiteral("BN NOT DELETED"));
+        getbnlist();
+        notifyListeners();
+        return false;
+    }
+    allUsers.removeIf([&](const UserPtr& u) { return u->bn == addedbn; });
+    notifyListeners();
+    getuserdata(0, true);
+    getbnlist();
+    finishBnDeletion();
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::deleteselectedBn() {
+    notifyListeners();
+    if (!deleteraw(selectedBnId, Schema::Bataliyan)) {
+        reportFailure(QStringLiteral("BN NOT DELETED"));
+        getbnlist();
+        notifyListeners();
+        return false;
+    }
+    finishBnDeletion();
+    notifyListeners();
+    return true;
+}
+
+void CommonProvider::finishBnDeletion() {
+    bnList.removeIf(
+        [&](const BnModal& bn) { return bn.id && QString::number(*bn.id) == selectedBnId; });
+    bnNames.removeAll(addedbn);
+    notifyListeners();
+    getbnlist();
+    emit successNotice(QStringLiteral("BN DELETE SUCCESSFULLY "));
+    addedbn = QStringLiteral("SELECT BN");
+    notifyListeners();
+}

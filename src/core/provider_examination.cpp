@@ -1,0 +1,101 @@
+// Finding the soldier to examine, and storing his examination.
+#include "CommonProvider.h"
+#include "Log.h"
+#include "Schema.h"
+
+bool CommonProvider::getselecteduser() {
+    const QString typed = enterarynoctr.text();
+    qCDebug(lcDiag) << "army number typed:" << typed;
+    if (finalUserList.isEmpty()) {
+        return true;
+    }
+    selecteduser.reset();
+    for (const UserPtr& soldier : std::as_const(finalUserList)) {
+        if (soldier->army_no == typed) {
+            selecteduser = soldier;
+            break;
+        }
+    }
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::updatestatus() {
+    if (!selecteduser || !selecteduser->id) {
+        setLastError(QStringLiteral("no soldier is selected"));
+        return false;
+    }
+    // From now until a finished submission the soldier counts as having left midway.
+    const bool ok =
+        updatequery({{"ExamStatus", "2"}, {"score", "0"}}, *selecteduser->id, Schema::Users);
+    if (!ok) {
+        reportFailure(QStringLiteral("EXAMINATION NOT STARTED"));
+    }
+    return ok;
+}
+
+qint64 examinationScore(const QList<QuestionsModal>& questions, QList<Questiondata>* answers) {
+    qint64 score = 0;
+    for (const QuestionsModal& q : questions) {
+        if (answers) {
+            answers->append({q.id, q.question, q.answer});
+        }
+        bool whole = false;
+        const qint64 weight = q.answer.trimmed().toLongLong(&whole);
+        if (whole) {
+            score += weight;
+        } else {
+            qCWarning(lcDiag) << "weight" << q.answer << "of question" << q.id.value_or(-1)
+                              << "is not a whole number; it counts as 0";
+        }
+    }
+    return score;
+}
+
+bool CommonProvider::submintusertest(const QString& id) {
+    if (isSubmittingTest) {
+        return false;
+    }
+    isSubmittingTest = true;
+    notifyListeners();
+
+    QList<Questiondata> answers;
+    const qint64 score = examinationScore(allQuestions, &answers);
+    qCDebug(lcDiag) << "examination score:" << score;
+    notifyListeners();
+
+    const bool ok = updatequery({{"suggestion", suggestionCtrl.text()},
+                                 {"score", QString::number(score)},
+                                 {"ExamStatus", "1"},
+                                 {"answerlist", encodeAnswerList(answers)},
+                                 {"simcardstatus", simPurposeCtrl.text()},
+                                 {"loanstatus", loanAboutCtrl.text()},
+                                 {"simcount", selectedSimCount.value_or(QString())},
+                                 {"loancount", selectedLoanCount.value_or(QString())}},
+                                id, Schema::Users);
+    qCDebug(lcDiag) << "examination of" << id << (ok ? "stored" : "NOT stored");
+    if (ok) {
+        suggestionCtrl.clear();
+        notifyListeners();
+    } else {
+        reportFailure(QStringLiteral("EXAMINATION NOT SAVED"));
+    }
+    isSubmittingTest = false;
+    notifyListeners();
+    return ok;
+}
+
+bool CommonProvider::exportexamineduser() {
+    const auto rows =
+        selectRows(QStringLiteral("SELECT * FROM Users WHERE bn = ? AND army_no = ? ORDER BY id"),
+                   {addedbn, enterarynoctr.text()}, QStringLiteral("reading the examined soldier"));
+    if (!rows) {
+        reportFailure(QStringLiteral("FILE NOT SAVED"));
+        return false;
+    }
+    UserList soldiers;
+    for (const Row& row : *rows) {
+        soldiers.append(std::make_shared<UsersModal>(UsersModal::fromJson(row)));
+    }
+    return getCsv(soldiers);
+}
