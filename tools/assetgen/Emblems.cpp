@@ -141,6 +141,15 @@ void paintPulse(QPainter& p, qreal baseline, qreal left, qreal right, qreal widt
     p.drawPath(pulse);
 }
 
+// A round seal: a silver rim around a blue disc.
+void paintRoundel(QPainter& p, QPointF centre, qreal rimRadius, qreal discRadius) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(silver(centre.y() - rimRadius, centre.y() + rimRadius));
+    p.drawEllipse(centre, rimRadius, rimRadius);
+    p.setBrush(roundBody(centre, discRadius));
+    p.drawEllipse(centre, discRadius, discRadius);
+}
+
 }  // namespace
 
 QImage largeEmblem() {
@@ -197,11 +206,7 @@ QImage unitEmblem() {
     QImage art = transparentCanvas(200, 200);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(silver(8, 192));
-    p.drawEllipse(centre, 91, 91);
-    p.setBrush(roundBody(centre, 84));
-    p.drawEllipse(centre, 84, 84);
+    paintRoundel(p, centre, 91, 84);
 
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Palette::kLight, 2.2));
@@ -267,11 +272,7 @@ QImage circleLogo() {
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(silver(2, 198));
-    p.drawEllipse(centre, 98, 98);
-    p.setBrush(roundBody(centre, 91));
-    p.drawEllipse(centre, 91, 91);
+    paintRoundel(p, centre, 98, 91);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Palette::kLight, 2.5));
     p.drawEllipse(centre, 82, 82);

@@ -88,11 +88,15 @@ QImage withShadow(const QImage& art, QPointF offset, int radius, qreal opacity) 
     return result;
 }
 
-QPainterPath starPath(QPointF centre, qreal outerRadius, qreal innerRadius, int points) {
+namespace {
+
+// A closed polygon through `corners` points on circles around centre, the first straight up;
+// the radius alternates between the given ones.
+QPainterPath radialPolygon(QPointF centre, int corners, qreal evenRadius, qreal oddRadius) {
     QPainterPath path;
-    for (int i = 0; i < 2 * points; ++i) {
-        const qreal radius = (i % 2 == 0) ? outerRadius : innerRadius;
-        const qreal angle = -M_PI / 2 + i * M_PI / points;
+    for (int i = 0; i < corners; ++i) {
+        const qreal radius = (i % 2 == 0) ? evenRadius : oddRadius;
+        const qreal angle = -M_PI / 2 + i * 2 * M_PI / corners;
         const QPointF p = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
         if (i == 0) {
             path.moveTo(p);
@@ -102,6 +106,12 @@ QPainterPath starPath(QPointF centre, qreal outerRadius, qreal innerRadius, int 
     }
     path.closeSubpath();
     return path;
+}
+
+}  // namespace
+
+QPainterPath starPath(QPointF centre, qreal outerRadius, qreal innerRadius, int points) {
+    return radialPolygon(centre, 2 * points, outerRadius, innerRadius);
 }
 
 QPainterPath shieldPath(const QRectF& box) {
@@ -133,18 +143,7 @@ QPainterPath heartPath(const QRectF& box) {
 }
 
 QPainterPath hexagonPath(QPointF centre, qreal radius) {
-    QPainterPath path;
-    for (int i = 0; i < 6; ++i) {
-        const qreal angle = -M_PI / 2 + i * M_PI / 3;
-        const QPointF p = centre + QPointF(radius * std::cos(angle), radius * std::sin(angle));
-        if (i == 0) {
-            path.moveTo(p);
-        } else {
-            path.lineTo(p);
-        }
-    }
-    path.closeSubpath();
-    return path;
+    return radialPolygon(centre, 6, radius, radius);
 }
 
 QPainterPath leafPath(QPointF base, QPointF tip, qreal width) {
