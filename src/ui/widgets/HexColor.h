@@ -5,7 +5,7 @@
 
 // Colours written as hexadecimal texts: "#003E69", "003E69" or "#FF003E69".
 class HexColor : public QColor {
-  public:
+public:
     explicit HexColor(const QString& hex) : QColor(QColor::fromRgba(_getColorFromHex(hex))) {}
 
     // Upper-cases the text, drops every "#", puts "FF" (opaque) in front of six
