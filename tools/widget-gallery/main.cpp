@@ -1,7 +1,9 @@
 // widget-gallery: every shared screen element on one dark blue window.
 // Usage: widget-gallery [confirm|popup|success|date|notice|dropdown|search|form]
-// The argument opens that element at start, for screenshots.
+// The argument opens that element at start, for screenshots. `time-search` prints how
+// long the search field takes with 100,000 suggestions and quits.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -114,9 +116,42 @@ QWidget* passwordGate(QWidget* context, TextField* password) {
 
 }  // namespace
 
+// Prints how long the search field takes with 100,000 suggestions.
+int timeSearch() {
+    QWidget window;
+    window.setGeometry(0, 0, 800, 600);
+    TextField field;
+    auto* search = new SearchField(&field, QStringLiteral("ARMY NO"));
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(search);
+    window.show();
+    QStringList many;
+    for (int i = 0; i < 100000; ++i) {
+        many.append(QStringLiteral("JC%1A").arg(100000 + i));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    search->setSuggestions(many);
+    qInfo("setSuggestions(100000): %lld ms", timer.elapsed());
+    search->lineEdit()->setFocus();
+    for (const QString& typed : {QString(), QStringLiteral("j"), QStringLiteral("jc1"),
+                                 QStringLiteral("jc12"), QStringLiteral("jc1234")}) {
+        field.setText(typed);
+        timer.restart();
+        search->showSuggestions();
+        QApplication::processEvents();
+        qInfo("typed \"%s\": %lld entries offered in %lld ms", qPrintable(typed),
+              static_cast<long long>(search->list()->count()), timer.elapsed());
+    }
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString show = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (show == QLatin1String("time-search")) {
+        return timeSearch();
+    }
 
     GalleryState state;
     state.suggestion.setText(QStringLiteral("Line one of a free answer.\nLine two."));
@@ -132,10 +167,16 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("Brevane Support System"));
     window.setGeometry(0, 0, 1366, 768);
 
-    auto* grid = new QGridLayout(&window);
-    grid->setContentsMargins(28, 22, 28, 22);
-    grid->setHorizontalSpacing(36);
-    grid->setVerticalSpacing(18);
+    auto* columns = new QHBoxLayout(&window);
+    columns->setSizeConstraint(QLayout::SetNoConstraint);
+    columns->setContentsMargins(28, 22, 28, 22);
+    columns->setSpacing(36);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    left->setSpacing(18);
+    right->setSpacing(18);
+    columns->addLayout(left, 5);
+    columns->addLayout(right, 4);
 
     // Buttons.
     auto* buttons = new QHBoxLayout;
@@ -164,7 +205,7 @@ int main(int argc, char* argv[]) {
     logout->setObjectName(QStringLiteral("LOGOUT"));
     buttons->addWidget(logout);
     buttons->addStretch();
-    grid->addWidget(section(QStringLiteral("BUTTONS"), buttons), 0, 0);
+    left->addWidget(section(QStringLiteral("BUTTONS"), buttons));
 
     // Texts.
     auto* texts = new QVBoxLayout;
@@ -174,7 +215,7 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Semibold: Roboto bold, two lines at most, and what does not fit is cut "
                        "with an ellipsis at the end of the second line, however long it goes on"),
         {.size = 15, .maxLines = 2}));
-    grid->addWidget(section(QStringLiteral("TEXT STYLES"), texts), 1, 0);
+    left->addWidget(section(QStringLiteral("TEXT STYLES"), texts));
 
     // Table of cells.
     auto* table = new QGridLayout;
@@ -235,13 +276,13 @@ int main(int argc, char* argv[]) {
     table->setColumnStretch(0, 1);
     table->setColumnStretch(2, 1);
     table->setColumnStretch(3, 1);
-    grid->addWidget(section(QStringLiteral("TABLE CELLS (WIDGETS)"), table), 2, 0);
+    left->addWidget(section(QStringLiteral("TABLE CELLS (WIDGETS)"), table));
 
     // The same look in a model/view table.
-    auto* model = new QStandardItemModel(4, 3, &window);
+    auto* model = new QStandardItemModel(3, 3, &window);
     const QStringList names = {"SEP", "NK", "HAV", "SUB MAJ"};
     const QStringList reviews = {"NORMAL STRESS", "MILD STRESS", "SEVERE STRESS", "N/A"};
-    for (int r = 0; r < 4; ++r) {
+    for (int r = 0; r < 3; ++r) {
         model->setItem(r, 0, new QStandardItem(QStringLiteral("JC2000%1B").arg(r)));
         model->setItem(r, 1, new QStandardItem(names[r]));
         auto* review = new QStandardItem(reviews[r]);
@@ -263,10 +304,10 @@ int main(int argc, char* argv[]) {
     view->viewport()->setAutoFillBackground(false);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setFocusPolicy(Qt::NoFocus);
-    view->setFixedHeight(4 * 46 + 2);
+    view->setFixedHeight(3 * 46 + 2);
     auto* viewBox = new QVBoxLayout;
     viewBox->addWidget(view);
-    grid->addWidget(section(QStringLiteral("TABLE CELLS (MODEL/VIEW DELEGATE)"), viewBox), 3, 0);
+    left->addWidget(section(QStringLiteral("TABLE CELLS (MODEL/VIEW DELEGATE)"), viewBox));
 
     // Loading and no data.
     auto* states = new QHBoxLayout;
@@ -276,7 +317,7 @@ int main(int argc, char* argv[]) {
     auto* nodata = new Nodata;
     nodata->setFixedHeight(60);
     states->addWidget(nodata, 1);
-    grid->addWidget(section(QStringLiteral("LOADING AND EMPTY LIST"), states), 4, 0);
+    left->addWidget(section(QStringLiteral("LOADING AND EMPTY LIST"), states));
 
     // Entries.
     auto* entries = new QGridLayout;
@@ -315,7 +356,7 @@ int main(int argc, char* argv[]) {
     auto* validate = new Buttonwithgradient(
         QStringLiteral("VALIDATE"), [name] { validateForm(name->parentWidget()); }, {.height = 40});
     entries->addWidget(validate, 2, 1);
-    grid->addWidget(section(QStringLiteral("ENTRIES"), entries), 0, 1, 2, 1);
+    right->addWidget(section(QStringLiteral("ENTRIES"), entries));
 
     // Drop-downs.
     auto* drops = new QHBoxLayout;
@@ -337,12 +378,12 @@ int main(int argc, char* argv[]) {
     });
     drops->addWidget(bn, 1);
     drops->addWidget(loans, 1);
-    grid->addWidget(section(QStringLiteral("DROP-DOWNS (DARK, LIGHT)"), drops), 2, 1);
+    right->addWidget(section(QStringLiteral("DROP-DOWNS (DARK, LIGHT)"), drops));
 
     auto* freeText = new QVBoxLayout;
     freeText->addWidget(
         new InputfieldWithoutBorder(&state.suggestion, QStringLiteral("ANY SUGGESTION?")));
-    grid->addWidget(section(QStringLiteral("MULTI-LINE ENTRY"), freeText), 3, 1);
+    right->addWidget(section(QStringLiteral("MULTI-LINE ENTRY"), freeText));
 
     // Pop-ups and notices.
     auto* opens = new QHBoxLayout;
@@ -362,10 +403,9 @@ int main(int argc, char* argv[]) {
         showWarning(QStringLiteral("PLEASE ENTER USERNAME"), &window);
         showsuccess(QStringLiteral("BN ADDED SUCCESSFULLY"), &window);
     }));
-    grid->addWidget(section(QStringLiteral("POP-UPS AND NOTICES"), opens), 4, 1);
-    grid->setColumnStretch(0, 5);
-    grid->setColumnStretch(1, 4);
-    grid->setRowStretch(5, 1);
+    right->addWidget(section(QStringLiteral("POP-UPS AND NOTICES"), opens));
+    left->addStretch();
+    right->addStretch();
 
     window.show();
 

@@ -23,7 +23,7 @@ class ChoiceDelegate : public QStyledItemDelegate {
         painter->save();
         const bool current = option.state & QStyle::State_Selected;
         painter->fillRect(option.rect, current ? AppColors::lightBlue : AppColors::darkBlue);
-        const QFont font = Regular::makeFont(15, QFont::DemiBold);
+        const QFont font = Regular::makeFont(14, QFont::Bold);
         painter->setFont(font);
         painter->setPen(AppColors::white);
         const QRect textBox = option.rect.adjusted(14, 0, -10, 0);
@@ -216,7 +216,10 @@ bool ChoiceList::handleKey(QKeyEvent* event) {
 }
 
 bool ChoiceList::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && isOpen()) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    // A wheel turned elsewhere may scroll the anchor away from the list.
+    const bool wheel = event->type() == QEvent::Wheel;
+    if ((press || wheel) && isOpen()) {
         auto* target = qobject_cast<QWidget*>(watched);
         const bool onList = target && (target == this || isAncestorOf(target));
         const bool onAnchor =

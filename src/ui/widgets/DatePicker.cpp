@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTableView>
+#include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +50,92 @@ QString calendarStyle() {
         .arg(AppColors::darkBlue.name(), AppColors::lightBlue.name());
 }
 
+// A white chevron for the month arrows when the icon files are missing.
+QIcon chevron(bool pointsRight) {
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(AppColors::white, 2.2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    const qreal tip = pointsRight ? 12 : 6;
+    const qreal back = pointsRight ? 7 : 11;
+    painter.drawPolyline(QPolygonF({QPointF(back, 4), QPointF(tip, 9), QPointF(back, 14)}));
+    return QIcon(pixmap);
+}
+
+// The calendar with its day cells drawn in the program's colours: the chosen day on a
+// dark blue disc, today ringed, days of other months and days out of range faded.
+class DayCalendar : public QCalendarWidget {
+  public:
+    DayCalendar() { setArrows(); }
+
+  protected:
+    bool event(QEvent* event) override {
+        const bool handled = QCalendarWidget::event(event);
+        // The calendar puts the style's arrows back whenever its style changes.
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish ||
+            event->type() == QEvent::LayoutDirectionChange) {
+            setArrows();
+        }
+        return handled;
+    }
+
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->fillRect(rect, AppColors::white);
+        const bool inRange = date >= minimumDate() && date <= maximumDate();
+        const bool inMonth = date.month() == monthShown() && date.year() == yearShown();
+        const bool chosen = date == selectedDate();
+        const qreal side = qMin(rect.width(), rect.height()) - 4.0;
+        QRectF disc(0, 0, side, side);
+        disc.moveCenter(QRectF(rect).center());
+        QColor text(0x1F, 0x2A, 0x33);
+        if (chosen) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(AppColors::darkBlue);
+            painter->drawEllipse(disc);
+            text = AppColors::white;
+        } else if (date == QDate::currentDate()) {
+            painter->setPen(QPen(AppColors::lightBlue, 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(disc.adjusted(1, 1, -1, -1));
+        }
+        if (!inRange) {
+            text = QColor(0xD0, 0xD0, 0xD0);
+        } else if (!inMonth && !chosen) {
+            text = QColor(0x9A, 0xA3, 0xAB);
+        }
+        QFont font = Regular::makeFont(14, chosen ? QFont::Bold : QFont::DemiBold);
+        painter->setFont(font);
+        painter->setPen(text);
+        painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+        painter->restore();
+    }
+
+  private:
+    void setArrows() {
+        const struct {
+            const char* button;
+            const char* icon;
+            bool right;
+        } arrows[] = {{"qt_calendar_prevmonth", "arrow-left", false},
+                      {"qt_calendar_nextmonth", "arrow-right", true}};
+        for (const auto& arrow : arrows) {
+            auto* button = findChild<QToolButton*>(QLatin1String(arrow.button));
+            if (!button) {
+                continue;
+            }
+            const QPixmap pixmap =
+                Assets::iconPixmap(QLatin1String(arrow.icon), 18, AppColors::white);
+            button->setIcon(pixmap.isNull() ? chevron(arrow.right) : QIcon(pixmap));
+        }
+    }
+};
+
 }  // namespace
 
 void DatePickerDialog::answerNextPick(std::optional<QDate> answer) {
@@ -55,7 +143,7 @@ void DatePickerDialog::answerNextPick(std::optional<QDate> answer) {
 }
 
 DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, const QDate& last)
-    : m_calendar(new QCalendarWidget), m_heading(new QLabel) {
+    : m_calendar(new DayCalendar), m_heading(new QLabel) {
     setObjectName(QStringLiteral("datepicker"));
     auto* card = new RoundedPanel(AppColors::white, 14, this);
     auto* outer = new QVBoxLayout(this);
@@ -85,19 +173,11 @@ DatePickerDialog::DatePickerDialog(const QDate& initial, const QDate& first, con
     m_calendar->setSelectedDate(qBound(first, initial, last));
     m_calendar->setStyleSheet(calendarStyle());
     m_calendar->setMinimumSize(360, 280);
-    if (auto* previous =
-            m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))) {
-        const QIcon icon = Assets::icon(QStringLiteral("arrow-left"));
-        if (!icon.isNull()) {
-            previous->setIcon(icon);
-        }
-    }
-    if (auto* next = m_calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"))) {
-        const QIcon icon = Assets::icon(QStringLiteral("arrow-right"));
-        if (!icon.isNull()) {
-            next->setIcon(icon);
-        }
-    }
+    // Weekend names read like the other days.
+    QTextCharFormat dayName;
+    dayName.setForeground(QColor(0x1F, 0x2A, 0x33));
+    m_calendar->setWeekdayTextFormat(Qt::Saturday, dayName);
+    m_calendar->setWeekdayTextFormat(Qt::Sunday, dayName);
 
     auto* cancel = new MyButton(QStringLiteral("CANCEL"), [this] { reject(); },
                                 {.height = 38, .width = 110, .radius = 8});
