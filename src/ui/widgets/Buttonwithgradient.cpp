@@ -68,7 +68,7 @@ void Buttonwithgradient::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppColors::grey, 1.0));
     painter.setBrush(gradient);
     painter.drawRoundedRect(box, r, r);
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         ButtonPainting::drawFocusRing(painter, box, r);
     }
     ButtonPainting::drawLabel(painter, box, text(), ButtonPainting::labelFont());

@@ -55,7 +55,7 @@ void IconButton::paintEvent(QPaintEvent*) {
         painter.setBrush(QColor(255, 255, 255, isDown() ? 70 : 40));
         painter.drawEllipse(box);
     }
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(focusRingColour(), 2.0));
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));

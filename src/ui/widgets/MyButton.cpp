@@ -44,7 +44,7 @@ void MyButton::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppColors::grey, 1.0));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, m_style.radius, m_style.radius);
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         ButtonPainting::drawFocusRing(painter, box, m_style.radius);
     }
     ButtonPainting::drawLabel(painter, box, text(), ButtonPainting::labelFont());

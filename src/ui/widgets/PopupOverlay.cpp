@@ -161,7 +161,12 @@ void PopupOverlay::startGrowing() {
     if (QLayout* layout = m_card->layout()) {
         layout->activate();
     }
-    m_snapshot = m_card->grab();
+    // Only the card's own drawing: its rounded corners stay clear.
+    const qreal ratio = devicePixelRatioF();
+    m_snapshot = QPixmap(m_card->size() * ratio);
+    m_snapshot.setDevicePixelRatio(ratio);
+    m_snapshot.fill(Qt::transparent);
+    m_card->render(&m_snapshot, QPoint(), QRegion(), QWidget::DrawChildren);
     auto* fade = new QGraphicsOpacityEffect(m_card);
     fade->setOpacity(0.0);  // the card itself stays usable; the snapshot is what is seen
     m_card->setGraphicsEffect(fade);

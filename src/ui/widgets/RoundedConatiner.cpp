@@ -41,7 +41,7 @@ void RoundedConatiner::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(AppColors::grey, 1.0));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, kRadius, kRadius);
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         ButtonPainting::drawFocusRing(painter, box, kRadius);
     }
 }

@@ -1,5 +1,6 @@
 #include "TapButton.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "AppColors.h"
@@ -24,10 +25,18 @@ void TapButton::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         !event->isAutoRepeat()) {
         event->accept();
+        m_focusByKeyboard = true;
         click();
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+void TapButton::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    m_focusByKeyboard = reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+                        reason != Qt::ActiveWindowFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 void TapButton::enterEvent(QEnterEvent* event) {

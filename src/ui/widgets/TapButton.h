@@ -16,13 +16,18 @@ class TapButton : public QAbstractButton {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool isHovered() const { return m_hovered; }
     // The outline drawn while the button has keyboard focus.
     static QColor focusRingColour();
+    // True while focused by the keyboard or the program, not by a tap: a tapped button
+    // shows no outline.
+    bool showsFocusRing() const { return hasFocus() && m_focusByKeyboard; }
 
   private:
     std::function<void()> m_onTap;
     bool m_hovered = false;
+    bool m_focusByKeyboard = false;
 };
