@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "AppFonts.h"
-#include "Assets.h"
+#include "widgets/Assets.h"
 
 class TestAssets : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ void TestAssets::pictureLoads() {
     QFETCH(QSize, minimum);
     QFETCH(bool, transparent);
 
-    const QString path = Assets::image(name);
+    const QString path = Assets::imagePath(name);
     QCOMPARE(path, QStringLiteral(":/assets/images/") + name);
     const QImage image(path);
     QVERIFY2(!image.isNull(), qPrintable(path));
@@ -71,7 +71,7 @@ void TestAssets::pictureLoads() {
 }
 
 void TestAssets::verifyAnimationLoops() {
-    QMovie movie(Assets::image(QStringLiteral("verify.gif")));
+    QMovie movie(Assets::imagePath(QStringLiteral("verify.gif")));
     QVERIFY(movie.isValid());
     QVERIFY2(movie.frameCount() > 1, qPrintable(QString::number(movie.frameCount())));
     QCOMPARE(movie.loopCount(), -1);  // for ever
@@ -91,7 +91,7 @@ void TestAssets::iconRenders_data() {
 
 void TestAssets::iconRenders() {
     QFETCH(QString, name);
-    const QString path = Assets::icon(name);
+    const QString path = Assets::iconPath(name);
     QCOMPARE(path, QStringLiteral(":/assets/icons/%1.svg").arg(name));
     QSvgRenderer renderer(path);
     QVERIFY2(renderer.isValid(), qPrintable(path));

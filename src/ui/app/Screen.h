@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+
+class AppRoutes;
+class CommonProvider;
+struct Providers;
+
+// A full-window screen of the stack. It keeps no copies of shared data: build()
+// redraws it from the state objects; many notifications within one turn of the
+// event loop redraw once. initState() runs once, after the first frame is drawn,
+// where a screen starts loading what it shows.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    Screen(AppRoutes& routes, const QString& name, QWidget* parent = nullptr);
+
+    AppRoutes& routes() const { return m_routes; }
+    Providers& providers() const;
+    CommonProvider& provider() const;
+
+    // Asks for a redraw in the next turn of the event loop.
+    void scheduleBuild();
+
+protected:
+    virtual void build() {}
+    virtual void initState() {}
+    // Redraw whenever `observable` (a state object with a changed() signal) notifies.
+    template <typename Observable>
+    void watch(Observable* observable) {
+        connect(observable, &Observable::changed, this, &Screen::scheduleBuild);
+    }
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppRoutes& m_routes;
+    bool m_buildPending = false;
+    bool m_started = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Drawing shared by the program's buttons.
+namespace ButtonPainting {
+
+// The label font of buttons: Roboto, bold.
+QFont labelFont(int pixelSize = 15);
+// The label in white on one line, cut with an ellipsis when it does not fit.
+void drawLabel(QPainter& painter, const QRectF& box, const QString& label, const QFont& font);
+// The keyboard-focus outline just inside `box`.
+void drawFocusRing(QPainter& painter, const QRectF& box, qreal radius);
+
+}  // namespace ButtonPainting

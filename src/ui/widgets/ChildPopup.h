@@ -1,0 +1,12 @@
+#pragma once
+
+class PopupOverlay;
+class QWidget;
+
+// The pop-up presenter: `element` centred on a dark blue panel with rounded corners
+// over a black backdrop at 70 %; it grows and fades in over 500 ms; a tap on the
+// backdrop or Escape closes it. Takes ownership of `element`. Close it from inside with
+// the returned pop-up's close() or closeTopmostPopup(context).
+PopupOverlay* childpopup(QWidget* context, QWidget* element);
+
+inline constexpr int kChildPopupGrowMs = 500;

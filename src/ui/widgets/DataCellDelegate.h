@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints the cells of a QTableView the way Datalistwidget looks: dark blue, 45 high,
+// white bold Roboto text in up to two lines, the first row's cells rounded at the top
+// and the last row's at the bottom. The text colour comes from Qt::ForegroundRole when
+// the model gives one, the alignment from Qt::TextAlignmentRole (else centred), the
+// hover hint from Qt::ToolTipRole (the view shows it). Long lists stay cheap: nothing
+// is created per row.
+class DataCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    explicit DataCellDelegate(QObject* parent = nullptr);
+
+    // Gap left between neighbouring cells, so each reads as its own box.
+    void setCellGap(int gap) { m_gap = gap; }
+    void setMaxLines(int lines) { m_maxLines = lines; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    int m_gap = 2;
+    int m_maxLines = 2;
+};

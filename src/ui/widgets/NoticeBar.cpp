@@ -1,0 +1,103 @@
+#include "NoticeBar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include "AppColors.h"
+
+namespace {
+constexpr int kSlideMs = 180;
+constexpr int kTextInset = 24;
+}  // namespace
+
+NoticeBar* NoticeBar::of(QWidget* context) {
+    QWidget* window = context->window();
+    if (auto* bar =
+            window->findChild<NoticeBar*>(QStringLiteral("notice"), Qt::FindDirectChildrenOnly)) {
+        return bar;
+    }
+    return new NoticeBar(window);
+}
+
+NoticeBar::NoticeBar(QWidget* window) : QWidget(window), m_slide(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("notice"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hide();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &NoticeBar::finishCurrent);
+    m_slide->setDuration(kSlideMs);
+    m_slide->setStartValue(0.0);
+    m_slide->setEndValue(1.0);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_shown = value.toReal();
+        place();
+    });
+    window->installEventFilter(this);
+}
+
+void NoticeBar::enqueue(const QColor& colour, const QString& message, int durationMs) {
+    m_queue.enqueue({colour, message, durationMs});
+    if (!m_showing) {
+        showNext();
+    }
+}
+
+void NoticeBar::showNext() {
+    if (m_queue.isEmpty()) {
+        m_showing = false;
+        m_current = Notice();
+        hide();
+        return;
+    }
+    m_current = m_queue.dequeue();
+    m_showing = true;
+    m_shown = 0.0;
+    setToolTip(m_current.message);
+    place();
+    show();
+    raise();
+    update();
+    m_slide->start();
+    m_timer.start(m_current.durationMs);
+}
+
+void NoticeBar::finishCurrent() {
+    m_slide->stop();
+    showNext();
+}
+
+bool NoticeBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoticeBar::place() {
+    const QWidget* window = parentWidget();
+    const int top = window->height() - qRound(kHeight * m_shown);
+    setGeometry(0, top, window->width(), kHeight);
+}
+
+void NoticeBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), m_current.colour);
+    QFont font(QStringLiteral("Nunito Sans"));
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(AppColors::white);
+    const QRect textBox = rect().adjusted(kTextInset, 0, -kTextInset, 0);
+    // One line: a long message is cut rather than wrapped.
+    const QString line = QString(m_current.message).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(line, Qt::ElideRight, textBox.width()));
+}
+
+void NoticeBar::mousePressEvent(QMouseEvent* event) {
+    // A tap on the bar does nothing, and does not reach what lies beneath it.
+    event->accept();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QQueue>
+#include <QTimer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// The bar across the bottom of a window that shows one notice at a time. Each window
+// has at most one (objectName "notice"); notices raised while one is on show wait in
+// its queue and follow in order once it has gone.
+class NoticeBar : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+  public:
+    // The bar of the window `context` belongs to, created on first use.
+    static NoticeBar* of(QWidget* context);
+
+    void enqueue(const QColor& colour, const QString& message, int durationMs);
+
+    // The notice on show, "" when none.
+    QString text() const { return m_showing ? m_current.message : QString(); }
+    QColor colour() const { return m_current.colour; }
+    // How long the notice on show stays, in milliseconds.
+    int currentDuration() const { return m_current.durationMs; }
+    qsizetype waiting() const { return m_queue.size(); }
+
+    static constexpr int kHeight = 48;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    explicit NoticeBar(QWidget* window);
+    void showNext();
+    void finishCurrent();
+    void place();
+
+    struct Notice {
+        QColor colour;
+        QString message;
+        int durationMs = 0;
+    };
+    QQueue<Notice> m_queue;
+    Notice m_current;
+    bool m_showing = false;
+    QTimer m_timer;
+    QVariantAnimation* m_slide;
+    qreal m_shown = 1.0;  // 0 below the window's edge, 1 fully in view
+};

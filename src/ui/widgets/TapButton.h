@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <functional>
+
+// What every button of the program shares: a pointing-hand cursor, Tab focus, Space,
+// Enter and Return press it, and a tap runs its action. The objectName is the label,
+// so scripts and tests find a button by what it says.
+class TapButton : public QAbstractButton {
+    Q_OBJECT
+  public:
+    explicit TapButton(const QString& label, std::function<void()> onTap = {},
+                       QWidget* parent = nullptr);
+
+    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool isHovered() const { return m_hovered; }
+    // The outline drawn while the button has keyboard focus.
+    static QColor focusRingColour();
+    // True while focused by the keyboard or the program, not by a tap: a tapped button
+    // shows no outline.
+    bool showsFocusRing() const { return hasFocus() && m_focusByKeyboard; }
+
+  private:
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+    bool m_focusByKeyboard = false;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// Text that wraps at word boundaries up to a number of lines and is cut with an
+// ellipsis beyond them. "\n" in the text breaks the line.
+class ElidedText : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+  public:
+    ElidedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
+               Qt::Alignment alignment, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+    void setColour(const QColor& colour);
+    QColor colour() const { return m_colour; }
+    void setMaxLines(int maxLines);  // 0: no limit
+    int maxLines() const { return m_maxLines; }
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_alignment; }
+
+    // The lines drawn at `width`, the last one cut when the text does not fit.
+    QStringList linesFor(int width) const;
+    // True when the text had to be cut at the current width.
+    bool isElided() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    QString m_text;
+    QString m_layoutText;  // m_text with its line breaks as QTextLayout wants them
+    QColor m_colour;
+    int m_maxLines;
+    Qt::Alignment m_alignment;
+};
+
+// The named options of Regular.
+struct RegularStyle {
+    int size = 14;
+    QString colour = QStringLiteral("#FFFFFF");
+    int maxLines = 0;  // 0: no limit
+    bool centred = false;
+    QFont::Weight weight = QFont::Medium;
+};
+
+// Text in Nunito Sans: centred when `centred` is set, else from the start.
+class Regular : public ElidedText {
+    Q_OBJECT
+  public:
+    using Style = RegularStyle;
+    explicit Regular(const QString& text, Style style = {}, QWidget* parent = nullptr);
+
+    static QFont makeFont(int size, QFont::Weight weight = QFont::Medium);
+};
+
+// The named options of Semibold.
+struct SemiboldStyle {
+    int size = 14;
+    QString colour = QStringLiteral("#FFFFFF");
+    int maxLines = 0;  // 0: no limit
+    bool start = false;
+};
+
+// Bold text in Roboto: centred unless `start` is set.
+class Semibold : public ElidedText {
+    Q_OBJECT
+  public:
+    using Style = SemiboldStyle;
+    explicit Semibold(const QString& text, Style style = {}, QWidget* parent = nullptr);
+
+    static QFont makeFont(int size);
+};
