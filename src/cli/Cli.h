@@ -36,3 +36,4 @@ bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, Cl
 int failWith(CliIO& io, const QString& message);
 
 Command initCommand();
+Command listCommand();

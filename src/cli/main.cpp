@@ -9,7 +9,7 @@
 
 namespace {
 
-QList<Command> commands() { return {initCommand()}; }
+QList<Command> commands() { return {initCommand(), listCommand()}; }
 
 QString usage() {
     QString text = QStringLiteral("Usage: brevane-cli COMMAND [--db FILE] [options]\n\nCommands:\n");
