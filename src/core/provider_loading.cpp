@@ -81,8 +81,10 @@ bool CommonProvider::getuserwithoutlimit() {
     notifyListeners();
 
     chartData.clear();
-    rankSuggestions = eachOnce(allUsers, [](const UserPtr& u) { return u->rank; });
-    existingArmyNos = eachOnce(allUsers, [](const UserPtr& u) { return u->army_no; });
+    rankSuggestions =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->rank; });
+    existingArmyNos =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->army_no; });
 
     // Label against the category rows as they are stored now, whatever an earlier
     // screen left in criteriaList.
@@ -147,11 +149,13 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
         return armyNos.take();
     }();
 
-    bnFilterOptions = eachOnce(allUsers, [](const UserPtr& u) { return u->bn; });
+    bnFilterOptions = eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->bn; });
     chartBnOptions = bnFilterOptions;
-    coyFilterOptions = eachOnce(allUsers, [](const UserPtr& u) { return u->coy_sqn_bty; });
-    rankFilterOptions = eachOnce(allUsers, [](const UserPtr& u) { return u->rank; });
-    serviceFilterOptions = eachOnce(allUsers, [](const UserPtr& u) { return u->service; });
+    coyFilterOptions =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->coy_sqn_bty; });
+    rankFilterOptions = rankSuggestions;  // each rank of allUsers once, as just built
+    serviceFilterOptions =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->service; });
 
     userCategoryList = eachOnce(userCategoryList);
     if (userCategoryList.isEmpty() || userCategoryList.constFirst() != kCriteria) {

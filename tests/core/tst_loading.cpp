@@ -1,5 +1,7 @@
 // Loading battalions, personnel and questions from a real database file, and the
 // choice lists and labels derived from them.
+#include <SQLiteCpp/Statement.h>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -100,6 +102,8 @@ class TestLoading : public QObject {
     void databaseErrors_data();
     void databaseErrors();
     void readerMatchesRowMapping();
+    void readerReadsAnswerListsAsJson_data();
+    void readerReadsAnswerListsAsJson();
 };
 
 void TestLoading::emptyTables() {
@@ -568,6 +572,92 @@ void TestLoading::readerMatchesRowMapping() {
     QCOMPARE(read[0]->isjcoreview, QStringLiteral("0"));
     QCOMPARE(read[2]->jcoreview, QStringLiteral("-1"));
     QCOMPARE(read[4]->score, QStringLiteral("20"));
+}
+
+// Answer lists in the form this program writes are read by a quick path; every
+// other form by the JSON reader. Each case stores its lists one soldier after
+// another (so later ones meet the texts of earlier ones) and both readings of
+// every row must agree.
+void TestLoading::readerReadsAnswerListsAsJson_data() {
+    QTest::addColumn<QList<QByteArray>>("lists");
+
+    const QByteArray one = R"([{"id":1,"answer":"2","question":"Main dukhi hun"}])";
+    QTest::newRow("as written, repeated")
+        << QList<QByteArray>{one, one, R"([{"id":1,"answer":"3","question":"Main dukhi hun"}])"};
+    QTest::newRow("empty list") << QList<QByteArray>{"[]", one, "[]"};
+    QTest::newRow("two answers") << QList<QByteArray>{
+        R"([{"id":1,"answer":"0","question":"A"},{"id":2,"answer":"1","question":"B"}])",
+        R"([{"id":1,"answer":"0","question":"A"},{"id":2,"answer":"1","question":"B"}])"};
+    QTest::newRow("a text that begins like the previous one")
+        << QList<QByteArray>{one, R"([{"id":1,"answer":"2","question":"Main dukhi hun aur"}])",
+                             R"([{"id":1,"answer":"2","question":"Main dukhi"}])", one};
+    QTest::newRow("escapes") << QList<QByteArray>{
+        R"([{"id":1,"answer":"2","question":"a \"b\" c\\ d\/e\n\t\r\b\f"}])",
+        R"([{"id":1,"answer":"2","question":"a \"b\" c\\ d\/e\n\t\r\b\f"}])",
+        R"([{"id":1,"answer":"2","question":"ends with a quote \""}])",
+        R"([{"id":1,"answer":"2","question":"ends with a backslash \\"}])"};
+    QTest::newRow("unicode escapes") << QList<QByteArray>{
+        R"([{"id":1,"answer":"2","question":"\u00e9 \u0001 \ud83d\ude00"}])", one};
+    QTest::newRow("characters outside ASCII") << QList<QByteArray>{
+        QStringLiteral(R"([{"id":7,"answer":"2","question":"राम é"}])").toUtf8(), one};
+    QTest::newRow("bytes that are no UTF-8") << QList<QByteArray>{
+        QByteArray(R"([{"id":1,"answer":"2","question":"a)") + "\xC3" + R"("}])",
+        QByteArray(R"([{"id":1,"answer":")") + "\xff\xfe" + R"(","question":"b"}])"};
+    QTest::newRow("other forms of JSON")
+        << QList<QByteArray>{R"([ {"id":1,"answer":"2","question":"A"} ])",
+                             R"([{"answer":"2","id":1,"question":"A"}])",
+                             R"([{"id":1,"answer":null,"question":"A"}])",
+                             R"([{"id":1,"question":"A"}])",
+                             R"([{"id":1.5,"answer":"2","question":"A"}])",
+                             R"([{"id":1e2,"answer":"2","question":"A"}])",
+                             R"([{"id":-3,"answer":"2","question":"A"}])",
+                             R"([{"id":"4","answer":"2","question":"A"}])",
+                             R"([{"id":1,"answer":"2","question":"A","extra":1}])",
+                             R"([{"id":1,"answer":"2","question":"A","question":"B"}])"};
+    QTest::newRow("not lists of answers") << QList<QByteArray>{
+        "",
+        "null",
+        "[",
+        "[1,2]",
+        "{}",
+        R"([{"id":01,"answer":"2","question":"A"}])",
+        R"([{"id":1,"answer":"2","question":"A"}]x)",
+        R"([{"id":1,"answer":"2","question":"A"},])",
+        QByteArray(R"([{"id":1,"answer":"2","question":"tab)") + "\t" + R"(here"}])"};
+}
+
+void TestLoading::readerReadsAnswerListsAsJson() {
+    QFETCH(QList<QByteArray>, lists);
+    TempHome home;
+    auto p = seededProvider();
+    SQLite::Statement insert(*p->database, "INSERT INTO Users (answerlist) VALUES (?)");
+    for (const QByteArray& list : lists) {
+        insert.reset();
+        insert.bind(1, list.toStdString());  // stored as text, byte for byte
+        insert.exec();
+    }
+    // Unreadable lists are read as empty, with a console line each time.
+    QLoggingCategory::setFilterRules(QStringLiteral("brevane.diag.warning=false"));
+    const auto rows = p->getdata(false, Schema::Users);
+    QVERIFY(rows);
+    const UserList read = readUsers(*p->database);
+    QList<UsersModal> mapped;
+    for (const Row& row : *rows) {
+        mapped.append(UsersModal::fromJson(row));
+    }
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(read.size(), lists.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        QCOMPARE(encodeAnswerList(read[i]->answerlist), encodeAnswerList(mapped[i].answerlist));
+        const auto& a = read[i]->answerlist;
+        const auto& b = mapped[i].answerlist;
+        QCOMPARE(a.size(), b.size());
+        for (qsizetype k = 0; k < a.size(); ++k) {
+            QCOMPARE(a[k].id, b[k].id);
+            QCOMPARE(a[k].answer, b[k].answer);
+            QCOMPARE(a[k].question, b[k].question);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLoading)
