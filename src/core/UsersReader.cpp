@@ -346,6 +346,10 @@ UserList readUsers(SQLite::Database& database) {
     std::vector<AnswerSlot> answerSlots;
     TextCache answerTexts;
     std::array<TextCache, kTextColumns.size()> columnTexts;
+    std::array<QString, kTextColumns.size()> fallbacks;
+    for (size_t i = 0; i < kTextColumns.size(); ++i) {
+        fallbacks[i] = QLatin1String(kTextColumns[i].fallback);
+    }
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
         auto user = std::make_shared<UsersModal>();
@@ -359,11 +363,7 @@ UserList readUsers(SQLite::Database& database) {
             const TextColumn& column = kTextColumns[i];
             std::optional<QString> text =
                 columnText(Cell{prepared, static_cast<int>(i) + 2}, columnTexts[i]);
-            if (text) {
-                (*user).*column.field = std::move(*text);
-            } else {
-                (*user).*column.field = QLatin1String(column.fallback);
-            }
+            (*user).*column.field = text ? std::move(*text) : fallbacks[i];
         }
         if (user->jcoreview.isEmpty()) {
             user->jcoreview = QStringLiteral("-1");

@@ -20,10 +20,11 @@ UserList freshRecords(const UserList& users, qsizetype offset, qsizetype limit) 
     }
     const qsizetype end = limit < 0 ? users.size() : std::min(users.size(), offset + limit);
     copies.reserve(end - offset);
+    const UsersModal unlabelled;
     for (qsizetype i = offset; i < end; ++i) {
         auto copy = std::make_shared<UsersModal>(*users[i]);
-        copy->scoreCategory = UsersModal().scoreCategory;
-        copy->jcoCategory = UsersModal().jcoCategory;
+        copy->scoreCategory = unlabelled.scoreCategory;
+        copy->jcoCategory = unlabelled.jcoCategory;
         copies.append(std::move(copy));
     }
     return copies;
