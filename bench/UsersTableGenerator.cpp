@@ -16,7 +16,7 @@ const QStringList kCounts{"", "0", "1", "2", "3", "More Than 3"};
 
 }  // namespace
 
-bool generateUsers(CommonProvider& provider, int count, quint32 seed) {
+bool generateUsers(CommonProvider& provider, int count, int examinedPercent, quint32 seed) {
     QRandomGenerator random(seed);
     const QList<QuestionsModal>& questions = provider.fixedQuestions;
     const QStringList& columns = Schema::columns(Schema::Users);
@@ -49,8 +49,7 @@ bool generateUsers(CommonProvider& provider, int count, quint32 seed) {
             row["marital_staus"] = kMarital[random.bounded(kMarital.size())];
             row["army_no"] = QString::number(15000000 + n);
 
-            const int kind = static_cast<int>(random.bounded(100));
-            if (kind < 70) {  // examined
+            if (static_cast<int>(random.bounded(100)) < examinedPercent) {
                 QList<Questiondata> answers;
                 int score = 0;
                 for (const QuestionsModal& q : questions) {
@@ -67,7 +66,7 @@ bool generateUsers(CommonProvider& provider, int count, quint32 seed) {
                 row["loanstatus"] = QStringLiteral("ghar ke liye");
                 row["simcount"] = kCounts[random.bounded(1, kCounts.size())];
                 row["simcardstatus"] = QStringLiteral("ghar se baat");
-            } else if (kind < 90) {  // on the roster, not yet examined
+            } else if (random.bounded(3) != 0) {  // on the roster, not yet examined
                 row["ExamStatus"] = QStringLiteral("0");
             } else {  // left midway
                 row["ExamStatus"] = QStringLiteral("2");

@@ -15,17 +15,19 @@
 
 namespace {
 
-// One database per size, made on first use and kept for the whole run.
-CommonProvider& provider(int soldiers) {
+// One database per size and share of examined soldiers, made on first use and
+// kept for the whole run.
+CommonProvider& provider(int soldiers, int examinedPercent = 70) {
     static QTemporaryDir home;
-    static std::map<int, std::unique_ptr<CommonProvider>> providers;
-    auto& slot = providers[soldiers];
+    static std::map<std::pair<int, int>, std::unique_ptr<CommonProvider>> providers;
+    auto& slot = providers[{soldiers, examinedPercent}];
     if (!slot) {
         qputenv("HOME", QFile::encodeName(home.path()));
         slot = std::make_unique<CommonProvider>();
-        const QString file = home.path() + QStringLiteral("/users-%1.db").arg(soldiers);
+        const QString file =
+            home.path() + QStringLiteral("/users-%1-%2.db").arg(soldiers).arg(examinedPercent);
         const DatabaseStart start = startDatabase(*slot, file);
-        if (!start.ok || !generateUsers(*slot, soldiers)) {
+        if (!start.ok || !generateUsers(*slot, soldiers, examinedPercent)) {
             qFatal("cannot build the benchmark database: %s", qPrintable(slot->lastError()));
         }
     }
@@ -47,8 +49,11 @@ void BM_getuserdata_all(benchmark::State& state) {
 
 // Every soldier read and labelled (both labelling runs), with the rank and army
 // number lists: what the chart page and the roster's whole-battalion load run.
+// The second argument is the share of examined soldiers, whose answer lists make
+// most of the bytes of the table.
 void BM_getuserwithoutlimit(benchmark::State& state) {
-    CommonProvider& p = provider(static_cast<int>(state.range(0)));
+    CommonProvider& p =
+        provider(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         if (!p.getuserwithoutlimit()) {
             state.SkipWithError("getuserwithoutlimit failed");
@@ -114,7 +119,10 @@ void BM_classify(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_getuserdata_all)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_getuserwithoutlimit)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_getuserwithoutlimit)
+    ->Args({100'000, 70})
+    ->Args({100'000, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_getuserdata_page)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_readUsers)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_getdata_fromJson)->Arg(100'000)->Unit(benchmark::kMillisecond);
