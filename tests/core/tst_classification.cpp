@@ -20,12 +20,12 @@ UserPtr soldier(const QString& score, const QString& examStatus,
 }
 
 // "N:0:15|M:15:19" -> rows named N and M with those bounds; "" -> no rows.
-QList<CriteriaListmodal> rows(const QString& spec) {
+QList<CriteriaListmodal> rows(const QString& text) {
     QList<CriteriaListmodal> list;
-    if (spec.isEmpty()) {
+    if (text.isEmpty()) {
         return list;
     }
-    for (const QString& part : spec.split(QLatin1Char('|'))) {
+    for (const QString& part : text.split(QLatin1Char('|'))) {
         const QStringList fields = part.split(QLatin1Char(':'));
         CriteriaListmodal row;
         row.name = fields[0];
