@@ -37,3 +37,4 @@ int failWith(CliIO& io, const QString& message);
 
 Command initCommand();
 Command setPasswordCommand();
+Command listCommand();

@@ -10,7 +10,11 @@
 namespace {
 
 QList<Command> commands() {
-    return {initCommand(), setPasswordCommand()};
+    return {
+        initCommand(),
+        setPasswordCommand(),
+        listCommand(),
+    };
 }
 
 QString usage() {

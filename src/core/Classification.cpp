@@ -1,0 +1,370 @@
+#include "Classification.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+
+#include "Distinct.h"
+
+namespace Classification {
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Length of the run of digits starting at `from`.
+qsizetype digitsFrom(QStringView text, qsizetype from) {
+    qsizetype i = from;
+    while (i < text.size() && isDigit(text[i])) {
+        ++i;
+    }
+    return i - from;
+}
+
+// Whether a well-formed unsigned decimal text that a double cannot hold is too
+// large (rather than too small): the power of ten of its first significant digit.
+bool isHuge(const std::string& ascii) {
+    const size_t e = ascii.find_first_of("eE");
+    const std::string mantissa = ascii.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        size_t k = e + 1;
+        const bool negative = k < ascii.size() && ascii[k] == '-';
+        if (k < ascii.size() && (ascii[k] == '-' || ascii[k] == '+')) {
+            ++k;
+        }
+        for (; k < ascii.size() && exponent < 1'000'000'000; ++k) {
+            exponent = exponent * 10 + (ascii[k] - '0');
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    const size_t point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    const size_t firstWhole = whole.find_first_not_of('0');
+    long long position = 0;
+    if (firstWhole != std::string::npos) {
+        position = static_cast<long long>(whole.size() - firstWhole);
+    } else if (point != std::string::npos) {
+        const size_t firstFraction = mantissa.find_first_not_of('0', point + 1);
+        position = -static_cast<long long>(
+            firstFraction == std::string::npos ? mantissa.size() : firstFraction - point - 1);
+    }
+    return exponent + position > 0;
+}
+
+bool isOneOf(const QString& text, std::initializer_list<QLatin1StringView> choices) {
+    for (const QLatin1StringView choice : choices) {
+        if (text == choice) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A category row with its bounds read once per run.
+struct PreparedRow {
+    const CriteriaListmodal* row;
+    std::optional<double> lower;
+    std::optional<double> upper;
+};
+
+// The label of one soldier matched by score, and the row names it produced.
+// No label: no row holds the score. An unreadable number goes into `invalid`
+// and gives `ok` false: that soldier stays unlabelled, the others go on.
+struct ScoreMatch {
+    bool ok = true;
+    std::optional<QString> label;
+    QList<const QString*> names;  // names of the matching rows, each by itself
+};
+
+ScoreMatch matchScore(const QString& scoreText, const QList<PreparedRow>& rows,
+                      DistinctList& invalid) {
+    ScoreMatch match;
+    const std::optional<double> score = readNumber(scoreText);
+    if (!score) {
+        invalid.add(scoreText);
+        match.ok = false;
+        return match;
+    }
+    const PreparedRow& last = rows.constLast();
+    if (!last.upper) {
+        invalid.add(last.row->secondvalue);
+        match.ok = false;
+        return match;
+    }
+    if (*score >= *last.upper) {
+        match.label = last.row->name;
+        match.names.append(&last.row->name);
+        return match;
+    }
+    for (const PreparedRow& row : rows) {
+        if (!row.lower) {
+            invalid.add(row.row->firstvalue);
+            match.ok = false;
+            return match;
+        }
+        if (*row.lower > *score) {
+            continue;
+        }
+        if (!row.upper) {
+            invalid.add(row.row->secondvalue);
+            match.ok = false;
+            return match;
+        }
+        if (*score < *row.upper) {
+            match.names.append(&row.row->name);
+        }
+    }
+    if (match.names.size() == 1) {
+        match.label = *match.names.constFirst();
+    } else if (!match.names.isEmpty()) {
+        QString joined = *match.names.constFirst();
+        for (qsizetype i = 1; i < match.names.size(); ++i) {
+            joined += QLatin1Char('-');
+            joined += *match.names[i];
+        }
+        match.label = joined;
+    }
+    return match;
+}
+
+}  // namespace
+
+ExamState examState(ScoreVariant variant, const UsersModal& user) {
+    using L = QLatin1StringView;
+    bool noScore = false;
+    bool notGiven = false;
+    switch (variant) {
+        case ScoreVariant::DataPage:
+            noScore = isOneOf(user.score, {L("null"), L("0"), L("")});
+            notGiven = isOneOf(user.ExamStatus, {L("0"), L("")});
+            break;
+        case ScoreVariant::AllUsers:
+            noScore = isOneOf(user.score, {L("null"), L("0"), L("")});
+            notGiven = user.ExamStatus == L("0");
+            break;
+        case ScoreVariant::Dropdown:
+            noScore = isOneOf(user.score, {L("null"), L("")});
+            notGiven = user.ExamStatus == L("0");
+            break;
+    }
+    if (noScore && notGiven) {
+        return ExamState::NotGiven;
+    }
+    if (noScore && user.ExamStatus == L("2")) {
+        return ExamState::LeftMidway;
+    }
+    return ExamState::Scored;
+}
+
+std::optional<double> readNumber(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].isSpace()) {
+        ++begin;
+    }
+    while (end > begin && text[end - 1].isSpace()) {
+        --end;
+    }
+    const QStringView number = text.sliced(begin, end - begin);
+
+    // Check the shape first: the converter below would also take "inf", "nan"
+    // and hexadecimal forms, which are not stored numbers.
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < number.size() && (number[i] == QLatin1Char('+') || number[i] == QLatin1Char('-'))) {
+        negative = number[i] == QLatin1Char('-');
+        ++i;
+    }
+    const qsizetype mantissaStart = i;
+    const qsizetype whole = digitsFrom(number, i);
+    i += whole;
+    qsizetype fraction = 0;
+    if (i < number.size() && number[i] == QLatin1Char('.')) {
+        ++i;
+        fraction = digitsFrom(number, i);
+        i += fraction;
+    }
+    if (whole == 0 && fraction == 0) {
+        return std::nullopt;
+    }
+    if (i < number.size() && (number[i] == QLatin1Char('e') || number[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < number.size() && (number[i] == QLatin1Char('+') || number[i] == QLatin1Char('-'))) {
+            ++i;
+        }
+        const qsizetype exponent = digitsFrom(number, i);
+        if (exponent == 0) {
+            return std::nullopt;
+        }
+        i += exponent;
+    }
+    if (i != number.size()) {
+        return std::nullopt;
+    }
+
+    // Only ASCII is left; from_chars does not depend on the process locale.
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(number.size() - mantissaStart));
+    for (qsizetype k = mantissaStart; k < number.size(); ++k) {
+        ascii.push_back(static_cast<char>(number[k].unicode()));
+    }
+    double value = 0.0;
+    const auto [ptr, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (ptr != ascii.data() + ascii.size()) {
+        return std::nullopt;
+    }
+    if (error == std::errc::result_out_of_range) {
+        // Too large or too small for a double: infinity or zero, as a decimal reader gives.
+        value = isHuge(ascii) ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -value : value;
+}
+
+ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
+                           const QList<CriteriaListmodal>& rows) {
+    ScoreLabels result;
+    result.labels.reserve(users.size());
+    DistinctList invalid;
+    DistinctList categories;
+
+    QList<PreparedRow> prepared;
+    prepared.reserve(rows.size());
+    for (const CriteriaListmodal& row : rows) {
+        prepared.append({&row, readNumber(row.firstvalue), readNumber(row.secondvalue)});
+    }
+    const bool buildsCategories = variant != ScoreVariant::DataPage;
+    const QString& emptyRowsLabel =
+        variant == ScoreVariant::DataPage ? NoRowsLabel : QStringLiteral("");
+
+    for (const UserPtr& user : users) {
+        switch (examState(variant, *user)) {
+            case ExamState::NotGiven:
+                result.labels.append(ExamNotGiven);
+                if (buildsCategories) {
+                    categories.add(ExamNotGiven);
+                }
+                continue;
+            case ExamState::LeftMidway:
+                result.labels.append(ExamLeftMidway);
+                if (buildsCategories) {
+                    categories.add(ExamLeftMidway);
+                }
+                continue;
+            case ExamState::Scored:
+                break;
+        }
+        if (prepared.isEmpty()) {
+            result.labels.append(emptyRowsLabel);
+            continue;
+        }
+        const ScoreMatch match = matchScore(user->score, prepared, invalid);
+        result.labels.append(match.label);
+        if (!match.ok || !buildsCategories) {
+            continue;
+        }
+        for (const QString* name : match.names) {
+            categories.add(*name);
+        }
+        if (variant == ScoreVariant::Dropdown) {
+            // The query calculator offers every category once any soldier has a score.
+            for (const CriteriaListmodal& row : rows) {
+                categories.add(row.name);
+            }
+        }
+    }
+
+    switch (variant) {
+        case ScoreVariant::DataPage:
+            break;
+        case ScoreVariant::AllUsers:
+            result.categories = categories.take();
+            result.categories.prepend(CriteriaHeading);
+            break;
+        case ScoreVariant::Dropdown:
+            result.categories = categories.take();
+            if (!result.categories.isEmpty() && result.categories.constFirst() != CriteriaHeading) {
+                result.categories = eachOnce(QStringList{CriteriaHeading} + result.categories);
+            }
+            break;
+    }
+    result.invalidNumbers = invalid.take();
+    return result;
+}
+
+void applyScoreLabels(const UserList& users, const ScoreLabels& result) {
+    for (qsizetype i = 0; i < users.size() && i < result.labels.size(); ++i) {
+        if (result.labels[i]) {
+            users[i]->scoreCategory = *result.labels[i];
+        }
+    }
+}
+
+ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalculationModal>& bands) {
+    struct PreparedBand {
+        const JcoReviewCalculationModal* band;
+        std::optional<double> lower;
+        std::optional<double> upper;
+    };
+    QList<PreparedBand> prepared;
+    prepared.reserve(bands.size());
+    for (const JcoReviewCalculationModal& band : bands) {
+        prepared.append({&band, readNumber(band.lower), readNumber(band.upper)});
+    }
+
+    ReviewLabels result;
+    result.labels.reserve(users.size());
+    DistinctList invalid;
+    for (const UserPtr& user : users) {
+        const std::optional<double> review = readNumber(user->jcoreview);
+        if (!review) {
+            invalid.add(user->jcoreview);
+            result.labels.append(std::nullopt);
+            continue;
+        }
+        std::optional<QString> label;
+        bool ok = true;
+        for (const PreparedBand& band : prepared) {
+            if (!band.lower) {
+                invalid.add(band.band->lower);
+                ok = false;
+                break;
+            }
+            if (*band.lower > *review) {
+                continue;
+            }
+            if (!band.upper) {
+                invalid.add(band.band->upper);
+                ok = false;
+                break;
+            }
+            if (*review <= *band.upper) {
+                label = band.band->label;  // the walk goes on: a later band wins
+            }
+        }
+        result.labels.append(ok ? label : std::nullopt);
+    }
+    result.invalidNumbers = invalid.take();
+    return result;
+}
+
+void applyReviewLabels(const UserList& users, const ReviewLabels& result) {
+    for (qsizetype i = 0; i < users.size() && i < result.labels.size(); ++i) {
+        if (result.labels[i]) {
+            users[i]->jcoCategory = *result.labels[i];
+        }
+    }
+}
+
+QString selfEvaluationText(const UsersModal& user) {
+    if (user.scoreCategory.isEmpty() &&
+        examState(ScoreVariant::DataPage, user) == ExamState::Scored &&
+        readNumber(user.score).has_value()) {
+        return NoCategory;
+    }
+    return user.scoreCategory;
+}
+
+}  // namespace Classification

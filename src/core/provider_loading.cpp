@@ -1,0 +1,211 @@
+// Loading battalions, personnel and questions into the shared state, with the
+// choice lists the screens derive from them.
+#include "CommonProvider.h"
+#include "Distinct.h"
+#include "Log.h"
+#include "Schema.h"
+#include "UsersReader.h"
+
+namespace {
+
+const QString kSelectBn = QStringLiteral("SELECT BN");
+const QString kCriteria = QStringLiteral("CRITERIA");
+
+// New records with the values of `users`, from `offset` on (at most `limit` of
+// them, or all when `limit` is negative), carrying no labels.
+UserList freshRecords(const UserList& users, qsizetype offset, qsizetype limit) {
+    UserList copies;
+    if (offset >= users.size()) {
+        return copies;
+    }
+    const qsizetype end = limit < 0 ? users.size() : std::min(users.size(), offset + limit);
+    copies.reserve(end - offset);
+    const UsersModal unlabelled;
+    for (qsizetype i = offset; i < end; ++i) {
+        auto copy = std::make_shared<UsersModal>(*users[i]);
+        copy->scoreCategory = unlabelled.scoreCategory;
+        copy->jcoCategory = unlabelled.jcoCategory;
+        copies.append(std::move(copy));
+    }
+    return copies;
+}
+
+}  // namespace
+
+bool CommonProvider::getbnlist() {
+    isBnLoading = true;
+    bnNames.clear();
+    notifyListeners();
+
+    const auto rows = getdata(false, Schema::Bataliyan);
+    if (!rows) {
+        isBnLoading = false;
+        notifyListeners();
+        return false;
+    }
+    QList<BnModal> loaded;
+    loaded.reserve(rows->size());
+    DistinctList names;
+    for (const Row& row : *rows) {
+        loaded.append(BnModal::fromJson(row));
+        names.add(loaded.constLast().bnname);
+    }
+    const bool hasHeading = names.contains(kSelectBn);
+    bnList = std::move(loaded);
+    bnNames = names.take();
+    if (!hasHeading) {
+        bnNames.prepend(kSelectBn);
+    }
+    notifyListeners();
+
+    isBnLoading = false;
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::getuserwithoutlimit() {
+    notifyListeners();
+    if (!requireDatabase()) {
+        notifyListeners();
+        return false;
+    }
+    UserList loaded;
+    try {
+        loaded = readUsers(*database);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading Users"), e);
+        notifyListeners();
+        return false;
+    }
+    qCDebug(lcDiag) << "getuserwithoutlimit:" << loaded.size() << "soldiers";
+    allUsers = std::move(loaded);
+    notifyListeners();
+
+    chartData.clear();
+    rankSuggestions =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->rank; });
+    existingArmyNos =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->army_no; });
+
+    // Label against the category rows as they are stored now, whatever an earlier
+    // screen left in criteriaList.
+    const auto rows = getdata(false, Schema::Criteria);
+    if (!rows) {
+        notifyListeners();
+        return false;
+    }
+    QList<CriteriaListmodal> categories;
+    QStringList names;
+    categories.reserve(rows->size());
+    names.reserve(rows->size());
+    for (const Row& row : *rows) {
+        categories.append(CriteriaListmodal::fromJson(row));
+        names.append(categories.constLast().name);
+    }
+    criteriaList = std::move(categories);
+    criteriaNames = std::move(names);
+
+    getscorevalue_for_dropdown(allUsers);
+    getscorevalue2();
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::getuserdata(int offset, bool paged) {
+    pageOffset = offset;
+    isUserLoading = true;
+    finalUserList = UserList();
+    armyNoList.clear();
+    userCategoryList.clear();
+    const auto failed = [this] {
+        isUserLoading = false;
+        notifyListeners();
+        return false;
+    };
+
+    if (!getuserwithoutlimit()) {
+        return failed();
+    }
+    if (!getbnlist()) {
+        return failed();
+    }
+    notifyListeners();
+
+    // The page comes from the rows just read, as records of its own: one read of
+    // the table serves both, and the page always agrees with allUsers.
+    const UserList page = freshRecords(allUsers, std::max(0, pageOffset), paged ? 10 : -1);
+    qCDebug(lcDiag) << "getuserdata:" << (paged ? "page at" : "all from") << pageOffset << "->"
+                    << page.size() << "soldiers";
+    userList = page;
+    finalUserList = page;
+    notifyListeners();
+
+    armyNoList = [&] {
+        DistinctList armyNos;
+        for (const UserPtr& u : page) {
+            if (u->bn == addedbn) {
+                armyNos.add(u->army_no);
+            }
+        }
+        return armyNos.take();
+    }();
+
+    bnFilterOptions = eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->bn; });
+    chartBnOptions = bnFilterOptions;
+    coyFilterOptions =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->coy_sqn_bty; });
+    rankFilterOptions = rankSuggestions;  // each rank of allUsers once, as just built
+    serviceFilterOptions =
+        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->service; });
+
+    userCategoryList = eachOnce(userCategoryList);
+    if (userCategoryList.isEmpty() || userCategoryList.constFirst() != kCriteria) {
+        userCategoryList.prepend(kCriteria);
+    }
+    notifyListeners();
+
+    bnFilterOptions.prepend(QStringLiteral("Bn"));
+    coyFilterOptions.prepend(QStringLiteral("COY/SQN/BTY"));
+    rankFilterOptions.prepend(QStringLiteral("RANK"));
+    serviceFilterOptions.prepend(QStringLiteral("SERVICE"));
+
+    if (!allUsers.isEmpty()) {
+        chartBn = chartBnOptions.constFirst();
+    }
+
+    jcoreviewvalue(userList);
+    notifyListeners();
+
+    isUserLoading = false;
+    notifyListeners();
+    return true;
+}
+
+void CommonProvider::getalluser() {
+    finalUserList = userList;
+    jcoreviewvalue(finalUserList);
+    notifyListeners();
+}
+
+bool CommonProvider::getallques() {
+    isQuestionLoading = true;
+    notifyListeners();
+
+    const auto rows = getdata(false, Schema::Questionnaire);
+    if (!rows) {
+        isQuestionLoading = false;
+        notifyListeners();
+        return false;
+    }
+    QList<QuestionsModal> loaded;
+    loaded.reserve(rows->size());
+    for (const Row& row : *rows) {
+        loaded.append(QuestionsModal::fromJson(row));
+    }
+    allQuestions = std::move(loaded);
+    notifyListeners();
+
+    isQuestionLoading = false;
+    notifyListeners();
+    return true;
+}
