@@ -16,7 +16,7 @@ struct Providers;
 // on top and removes every other screen.
 class AppRoutes : public QObject {
     Q_OBJECT
-public:
+  public:
     AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays = {},
               QObject* parent = nullptr);
 
@@ -51,11 +51,11 @@ public:
     void gotoJcoInstructionPage();
     void gotoQuestionnaireForJco();
 
-signals:
+  signals:
     // The stack changed: a screen was pushed, replaced or closed.
     void stackChanged();
 
-private:
+  private:
     void remove(Screen* screen);
 
     Providers& m_providers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class AppRoutes;
@@ -12,7 +13,7 @@ struct Providers;
 // where a screen starts loading what it shows.
 class Screen : public QWidget {
     Q_OBJECT
-public:
+  public:
     Screen(AppRoutes& routes, const QString& name, QWidget* parent = nullptr);
 
     AppRoutes& routes() const { return m_routes; }
@@ -22,7 +23,12 @@ public:
     // Asks for a redraw in the next turn of the event loop.
     void scheduleBuild();
 
-protected:
+    // The picture that fills the screen behind its controls: stretched to the
+    // window, or scaled to cover it keeping its proportions.
+    enum class Fit { Stretch, Cover };
+    void setBackground(const QString& imageName, Fit fit = Fit::Stretch);
+
+  protected:
     virtual void build() {}
     virtual void initState() {}
     // Redraw whenever `observable` (a state object with a changed() signal) notifies.
@@ -31,8 +37,11 @@ protected:
         connect(observable, &Observable::changed, this, &Screen::scheduleBuild);
     }
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
+    QPixmap m_background;
+    Fit m_fit = Fit::Stretch;
     AppRoutes& m_routes;
     bool m_buildPending = false;
     bool m_started = false;

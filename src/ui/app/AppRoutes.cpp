@@ -1,0 +1,150 @@
+#include "AppRoutes.h"
+
+#include <QStackedWidget>
+
+#include "Providers.h"
+#include "Screen.h"
+#include "screens/PlaceholderScreen.h"
+#include "widgets/PopupOverlay.h"
+
+AppRoutes::AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays, QObject* parent)
+    : QObject(parent), m_providers(providers), m_stack(stack), m_delays(delays) {}
+
+QWidget* AppRoutes::window() const {
+    return m_stack ? m_stack->window() : nullptr;
+}
+
+QList<Screen*> AppRoutes::screens() const {
+    QList<Screen*> list;
+    if (!m_stack) {
+        return list;
+    }
+    for (int i = 0; i < m_stack->count(); ++i) {
+        if (auto* screen = qobject_cast<Screen*>(m_stack->widget(i))) {
+            list << screen;
+        }
+    }
+    return list;
+}
+
+Screen* AppRoutes::current() const {
+    return m_stack ? qobject_cast<Screen*>(m_stack->currentWidget()) : nullptr;
+}
+
+void AppRoutes::push(Screen* screen) {
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+    screen->setFocus();
+    emit stackChanged();
+}
+
+void AppRoutes::replaceAll(Screen* screen) {
+    closeAllPopups(m_stack);
+    const QList<Screen*> old = screens();
+    push(screen);
+    for (Screen* s : old) {
+        remove(s);
+    }
+    emit stackChanged();
+}
+
+void AppRoutes::back() {
+    const QList<Screen*> list = screens();
+    if (list.size() < 2) {
+        return;
+    }
+    closeAllPopups(m_stack);
+    Screen* top = list.last();
+    m_stack->setCurrentWidget(list.at(list.size() - 2));
+    remove(top);
+    emit stackChanged();
+}
+
+void AppRoutes::remove(Screen* screen) {
+    m_stack->removeWidget(screen);
+    screen->hide();
+    // The screen may be the one whose button is running this very route.
+    screen->deleteLater();
+}
+
+namespace {
+
+Screen* placeholder(AppRoutes& routes, const QString& name, const QString& background) {
+    return new PlaceholderScreen(routes, name, background);
+}
+
+}  // namespace
+
+void AppRoutes::gotosplash() {
+    replaceAll(placeholder(*this, "SplashScreen", "loginbgg.png"));
+}
+
+void AppRoutes::gotoSetPasswords() {
+    replaceAll(placeholder(*this, "SetPasswordsScreen", "loginbgg.png"));
+}
+
+void AppRoutes::gotologin() {
+    replaceAll(placeholder(*this, "LoginScreen", "loginbgg.png"));
+}
+
+void AppRoutes::gotoLoginsuccessfulScreen() {
+    push(placeholder(*this, "LoginsuccessfulScreen", "loginbgg.png"));
+}
+
+void AppRoutes::gotodashboard(int mode) {
+    Screen* dashboard =
+        placeholder(*this, "Dashboard", mode == 1 ? "dashboardbg.png" : "startexambg.png");
+    if (m_providers.usertype == QLatin1String("user")) {
+        push(dashboard);
+    } else {
+        replaceAll(dashboard);
+    }
+}
+
+void AppRoutes::gotoSelectnpage() {
+    push(placeholder(*this, "Selectnpage", "startexambg.png"));
+}
+
+void AppRoutes::gotodatapageuser() {
+    push(placeholder(*this, "DataPageuser", "tablebg.png"));
+}
+
+void AppRoutes::gotoEnterNumber() {
+    push(placeholder(*this, "EnterNumber", "startexambg.png"));
+}
+
+void AppRoutes::gotoinstructionpage() {
+    push(placeholder(*this, "InstructionPage", "questionbg.png"));
+}
+
+void AppRoutes::gototestpage() {
+    push(placeholder(*this, "testpage", "questionbg.png"));
+}
+
+void AppRoutes::gotodatapage() {
+    push(placeholder(*this, "DataPage", "databg.png"));
+}
+
+void AppRoutes::gotoquestionnaire() {
+    push(placeholder(*this, "Questionnaire", "questionnairbg.png"));
+}
+
+void AppRoutes::gotoCriteriaEVALUATION() {
+    push(placeholder(*this, "CriteriaEVALUATION", "criteriabg.png"));
+}
+
+void AppRoutes::gotosuccesspage() {
+    push(placeholder(*this, "Successpage", "criteriabg.png"));
+}
+
+void AppRoutes::gotoDataPageForJCO() {
+    push(placeholder(*this, "DataPageForJCO", "databg.png"));
+}
+
+void AppRoutes::gotoJcoInstructionPage() {
+    push(placeholder(*this, "JcoInstructionPage", "questionbg.png"));
+}
+
+void AppRoutes::gotoQuestionnaireForJco() {
+    push(placeholder(*this, "QuestionnaireForJco", "questionbg.png"));
+}

@@ -1,0 +1,32 @@
+#include "AppWindow.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "AppRoutes.h"
+#include "Providers.h"
+#include "widgets/AppColors.h"
+#include "widgets/Notices.h"
+
+AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
+    : QWidget(parent), m_stack(new QStackedWidget(this)) {
+    setWindowTitle(QStringLiteral("Brevane Support System"));
+    setObjectName(QStringLiteral("AppWindow"));
+    setMinimumSize(1024, 640);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppColors::darkBlue);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+    m_routes = new AppRoutes(providers, m_stack, delays, this);
+
+    connect(&providers.commonProvider, &CommonProvider::warningNotice, this,
+            [this](const QString& message) { showWarning(message, this); });
+    connect(&providers.commonProvider, &CommonProvider::successNotice, this,
+            [this](const QString& message) { showsuccess(message, this); });
+    connect(&providers.authprovider, &Authprovider::warningNotice, this,
+            [this](const QString& message) { showWarning(message, this); });
+}
