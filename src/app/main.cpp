@@ -1,28 +1,35 @@
 // brevane: the desktop program of the Brevane Support System.
+#include <SQLiteCpp/Database.h>
 #include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
+#include <QScreen>
+#include <cstdio>
 
-#include "Bootstrap.h"
-#include "CommonProvider.h"
+#include "AppFonts.h"
+#include "app/AppRoutes.h"
+#include "app/AppWindow.h"
+#include "app/Providers.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brevane Support System"));
-
-    CommonProvider commonProvider;
-    const DatabaseStart start = startDatabase(commonProvider);
-    if (!start.ok) {
-        QMessageBox::critical(
-            nullptr, QStringLiteral("Brevane Support System"),
-            QStringLiteral("The database %1 cannot be opened.\n\n%2").arg(start.path, start.error));
+    // Prove that the SQLite engine works before anything else.
+    try {
+        SQLite::Database probe(":memory:", SQLite::OPEN_READWRITE);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brevane: the SQLite library cannot be used: %s\n", e.what());
         return 1;
     }
 
-    QLabel window(QStringLiteral("Brevane Support System"));
-    window.setWindowTitle(QStringLiteral("Brevane Support System"));
-    window.setAlignment(Qt::AlignCenter);
-    window.resize(1280, 720);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brevane Support System"));
+    QApplication::setOrganizationName(QStringLiteral("Brevane"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    loadAppFonts();
+
+    Providers providers;
+    AppWindow window(providers);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(
+        screen.adjusted(0, 0, 0, 0).intersected(QRect(screen.topLeft(), QSize(1600, 900))));
     window.show();
+    window.routes().gotosplash();
     return QApplication::exec();
 }

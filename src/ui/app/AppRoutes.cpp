@@ -4,7 +4,13 @@
 
 #include "Providers.h"
 #include "Screen.h"
+#include "screens/Dashboard.h"
+#include "screens/LoginScreen.h"
+#include "screens/LoginsuccessfulScreen.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/SetPasswordsScreen.h"
+#include "screens/SplashScreen.h"
+#include "screens/Successpage.h"
 #include "widgets/PopupOverlay.h"
 
 AppRoutes::AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays, QObject* parent)
@@ -76,24 +82,23 @@ Screen* placeholder(AppRoutes& routes, const QString& name, const QString& backg
 }  // namespace
 
 void AppRoutes::gotosplash() {
-    replaceAll(placeholder(*this, "SplashScreen", "loginbgg.png"));
+    replaceAll(new SplashScreen(*this));
 }
 
 void AppRoutes::gotoSetPasswords() {
-    replaceAll(placeholder(*this, "SetPasswordsScreen", "loginbgg.png"));
+    replaceAll(new SetPasswordsScreen(*this));
 }
 
 void AppRoutes::gotologin() {
-    replaceAll(placeholder(*this, "LoginScreen", "loginbgg.png"));
+    replaceAll(new LoginScreen(*this));
 }
 
 void AppRoutes::gotoLoginsuccessfulScreen() {
-    push(placeholder(*this, "LoginsuccessfulScreen", "loginbgg.png"));
+    push(new LoginsuccessfulScreen(*this));
 }
 
 void AppRoutes::gotodashboard(int mode) {
-    Screen* dashboard =
-        placeholder(*this, "Dashboard", mode == 1 ? "dashboardbg.png" : "startexambg.png");
+    Screen* dashboard = new Dashboard(*this, mode);
     if (m_providers.usertype == QLatin1String("user")) {
         push(dashboard);
     } else {
@@ -134,7 +139,7 @@ void AppRoutes::gotoCriteriaEVALUATION() {
 }
 
 void AppRoutes::gotosuccesspage() {
-    push(placeholder(*this, "Successpage", "criteriabg.png"));
+    push(new Successpage(*this));
 }
 
 void AppRoutes::gotoDataPageForJCO() {

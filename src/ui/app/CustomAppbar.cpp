@@ -66,11 +66,11 @@ class RoundLogo : public QWidget {
 
 // The title picture as a control: it draws nothing itself, the picture inside does.
 class PictureButton : public TapButton {
-public:
+  public:
     PictureButton(const QString& name, std::function<void()> onTap, QWidget* parent)
         : TapButton(name, std::move(onTap), parent) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {}
 };
 
@@ -79,9 +79,11 @@ QWidget* iconWithText(const QString& icon, const QString& text, QWidget* parent)
     auto* content = new QWidget(parent);
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(12, 0, 12, 0);
+    row->setContentsMargins(text.isEmpty() ? 0 : 12, 0, text.isEmpty() ? 0 : 12, 0);
     row->setSpacing(8);
     auto* glyph = new QLabel(content);
+    glyph->setAlignment(Qt::AlignCenter);
+    glyph->setMinimumSize(22, 22);
     glyph->setPixmap(Assets::iconPixmap(icon, 22, AppColors::white));
     row->addWidget(glyph);
     if (!text.isEmpty()) {

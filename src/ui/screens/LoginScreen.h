@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Screen.h"
+
+class IconButton;
+class InputFormField;
+class Loading;
+class QStackedWidget;
+
+// Every operator starts here: user name, password and "LOG IN".
+class LoginScreen : public Screen {
+    Q_OBJECT
+  public:
+    explicit LoginScreen(AppRoutes& routes);
+
+    bool obscurePassword() const { return obscurePassword_; }
+    void toggleObscure();
+    // The login button: checks the credentials, and after a short wait opens the
+    // confirmation screen. Does nothing while a login is under way.
+    void login();
+
+  protected:
+    void build() override;
+
+  private:
+    bool obscurePassword_ = true;
+    InputFormField* m_password = nullptr;
+    IconButton* m_eye = nullptr;
+    QStackedWidget* m_button = nullptr;
+};

@@ -1,0 +1,99 @@
+#include "SetPasswordsScreen.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include "Passwords.h"
+#include "app/AppRoutes.h"
+#include "app/BluePanel.h"
+#include "widgets/Buttonwithgradient.h"
+#include "widgets/InputFormField.h"
+#include "widgets/Notices.h"
+#include "widgets/TextStyles.h"
+
+SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
+    : Screen(routes, QStringLiteral("SetPasswordsScreen")) {
+    const QStringList roles{"user", "admin", "jco", "questionnaire"};
+    for (int i = 0; i < 4; ++i) {
+        m_pairs[i].role = roles[i];
+    }
+    setBackground(QStringLiteral("loginbgg.png"));
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(40, 30, 40, 30);
+    outer->addStretch(1);
+    auto* panel = new BluePanel(this);
+    panel->setObjectName(QStringLiteral("passwordsPanel"));
+    panel->setMaximumWidth(860);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(36, 28, 36, 28);
+    column->setSpacing(14);
+    column->addWidget(new Semibold(QStringLiteral("SET PASSWORDS"), {.size = 28}, panel));
+    column->addWidget(new Regular(
+        QStringLiteral(
+            "THIS INSTALLATION HAS NO PASSWORDS YET. CHOOSE ONE FOR EACH LOGIN AND ONE FOR "
+            "UPDATING THE QUESTIONNAIRE, AND TYPE EACH TWICE."),
+        {.size = 14, .centred = true}, panel));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(18);
+    grid->setVerticalSpacing(12);
+    grid->addWidget(new Semibold(QStringLiteral("PASSWORD"), {.size = 14}, panel), 0, 1);
+    grid->addWidget(new Semibold(QStringLiteral("TYPE IT AGAIN"), {.size = 14}, panel), 0, 2);
+    int row = 1;
+    for (Pair& pair : m_pairs) {
+        const QString upper = pair.role.toUpper();
+        grid->addWidget(new Semibold(upper, {.size = 16, .start = true}, panel), row, 0);
+        auto* first = new InputFormField(&pair.first, upper + QStringLiteral(" PASSWORD"),
+                                         {.obscureText = true}, panel);
+        first->setObjectName(pair.role + QStringLiteral("Password"));
+        auto* again = new InputFormField(&pair.again, upper + QStringLiteral(" PASSWORD AGAIN"),
+                                         {.obscureText = true}, panel);
+        again->setObjectName(pair.role + QStringLiteral("PasswordAgain"));
+        grid->addWidget(first, row, 1);
+        grid->addWidget(again, row, 2);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+    column->addLayout(grid);
+    column->addSpacing(8);
+    column->addWidget(new Buttonwithgradient(
+        QStringLiteral("SAVE PASSWORDS"), [this] { save(); }, {.height = 48}, panel));
+
+    auto* centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(panel, 4);
+    centre->addStretch(1);
+    outer->addLayout(centre);
+    outer->addStretch(1);
+}
+
+void SetPasswordsScreen::save() {
+    for (const Pair& pair : m_pairs) {
+        if (pair.first.isEmpty() || pair.again.isEmpty()) {
+            showWarning(
+                QStringLiteral("PLEASE ENTER THE %1 PASSWORD TWICE").arg(pair.role.toUpper()),
+                this);
+            return;
+        }
+        if (pair.first.text() != pair.again.text()) {
+            showWarning(
+                QStringLiteral("THE TWO %1 PASSWORDS DO NOT MATCH").arg(pair.role.toUpper()), this);
+            return;
+        }
+    }
+    for (Pair& pair : m_pairs) {
+        QString error;
+        if (!Passwords::set(*Passwords::fromName(pair.role), pair.first.text(), &error)) {
+            showWarning(QStringLiteral("PASSWORDS NOT SAVED: ") + error, this);
+            return;
+        }
+    }
+    for (Pair& pair : m_pairs) {
+        pair.first.clear();
+        pair.again.clear();
+    }
+    showsuccess(QStringLiteral("PASSWORDS SAVED"), window());
+    routes().gotologin();
+}
