@@ -20,6 +20,7 @@ IconButton::IconButton(const QString& iconName, std::function<void()> onTap, Sty
 void IconButton::setIconName(const QString& iconName) {
     m_iconName = iconName;
     m_cacheValid = false;
+    setObjectName(iconName);
     setAccessibleName(iconName);
     update();
 }

@@ -1,0 +1,399 @@
+// The application shell as an operator meets it: start, passwords, login, roles,
+// navigation, logout, the questionnaire password gate.
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AppFonts.h"
+#include "Passwords.h"
+#include "Paths.h"
+#include "Settings.h"
+#include "UiHarness.h"
+#include "app/CustomAppbar.h"
+#include "screens/Dashboard.h"
+#include "screens/QuesPasswordPopup.h"
+#include "screens/SplashScreen.h"
+#include "widgets/InputFormField.h"
+#include "widgets/NoticeBar.h"
+#include "widgets/PopupOverlay.h"
+#include "widgets/TapButton.h"
+
+using Passwords::Secret;
+
+namespace {
+
+void configurePasswords() {
+    QVERIFY(Passwords::set(Secret::User, "u-pass"));
+    QVERIFY(Passwords::set(Secret::Admin, "a-pass"));
+    QVERIFY(Passwords::set(Secret::Jco, "j-pass"));
+    QVERIFY(Passwords::set(Secret::Questionnaire, "q-pass"));
+}
+
+QString notice(QWidget* window) {
+    return NoticeBar::of(window)->text();
+}
+
+void click(QWidget* parent, const QString& name) {
+    auto* button = parent->findChild<TapButton*>(name);
+    QVERIFY2(button, qPrintable("no button " + name));
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void typeInto(QWidget* parent, const QString& name, const QString& text) {
+    auto* field = parent->findChild<InputFormField*>(name);
+    QVERIFY2(field, qPrintable("no field " + name));
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), text);
+}
+
+// Logs in through the login screen and waits for the role's first screen.
+void loginAs(UiHarness& ui, const QString& name, const QString& password, const QString& first) {
+    ui.routes().gotologin();
+    QVERIFY(ui.waitForScreen("LoginScreen"));
+    typeInto(ui.current(), "usernameCtrl", name);
+    typeInto(ui.current(), "passwordCtrl", password);
+    click(ui.current(), "LOG IN");
+    QVERIFY(ui.waitForScreen(first));
+}
+
+}  // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { loadAppFonts(); }
+
+    void firstStartAsksForPasswords();
+    void laterStartGoesToLogin();
+    void unusableDatabaseIsReported();
+    void setPasswordsRefusesEmptyAndMismatch_data();
+    void setPasswordsRefusesEmptyAndMismatch();
+    void setPasswordsStoresHashes();
+
+    void loginWarnings_data();
+    void loginWarnings();
+    void eachRoleReachesItsFirstScreen_data();
+    void eachRoleReachesItsFirstScreen();
+    void passwordEyeToggles();
+    void logoutFromADeepStack();
+    void logoutCancelledChangesNothing();
+    void backAndTitleControls();
+    void passwordGate_data();
+    void passwordGate();
+};
+
+void TestShell::firstStartAsksForPasswords() {
+    TempHome home;
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QCOMPARE(window.routes().current()->objectName(), QString("SplashScreen"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window.routes().current()->objectName() == "SetPasswordsScreen"; }));
+    QCOMPARE(window.routes().screens().size(), 1);
+    QVERIFY(providers.commonProvider.database);
+    QCOMPARE(scalar(providers.commonProvider, "SELECT count(*) FROM Questionnaire"), QString("42"));
+}
+
+void TestShell::laterStartGoesToLogin() {
+    TempHome home;
+    configurePasswords();
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QVERIFY(
+        QTest::qWaitFor([&] { return window.routes().current()->objectName() == "LoginScreen"; }));
+    QCOMPARE(window.routes().screens().size(), 1);
+}
+
+void TestShell::unusableDatabaseIsReported() {
+    TempHome home;
+    QVERIFY(Paths::ensureDir(home.path() + "/Documents"));
+    QFile blocker(home.path() + "/Documents/databases");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QString failedPath;
+    QString failedReason;
+    const auto previous = SplashScreen::onDatabaseFailure;
+    SplashScreen::onDatabaseFailure = [&](const QString& path, const QString& reason) {
+        failedPath = path;
+        failedReason = reason;
+    };
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QVERIFY(QTest::qWaitFor([&] { return !failedPath.isEmpty(); }));
+    SplashScreen::onDatabaseFailure = previous;
+    QCOMPARE(failedPath, home.databaseFile());
+    QVERIFY(!failedReason.isEmpty());
+    UiHarness::settle();
+    QCOMPARE(window.routes().current()->objectName(), QString("SplashScreen"));
+}
+
+void TestShell::setPasswordsRefusesEmptyAndMismatch_data() {
+    QTest::addColumn<QStringList>("typed");  // user, again, admin, again, jco, again, q, again
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("nothing") << QStringList{"", "", "", "", "", "", "", ""}
+                             << "PLEASE ENTER THE USER PASSWORD TWICE";
+    QTest::newRow("jco typed once") << QStringList{"u", "u", "a", "a", "j", "", "q", "q"}
+                                    << "PLEASE ENTER THE JCO PASSWORD TWICE";
+    QTest::newRow("admin mismatch") << QStringList{"u", "u", "a", "A", "j", "j", "q", "q"}
+                                    << "THE TWO ADMIN PASSWORDS DO NOT MATCH";
+}
+
+void TestShell::setPasswordsRefusesEmptyAndMismatch() {
+    QFETCH(QStringList, typed);
+    QFETCH(QString, warning);
+    UiHarness ui;
+    ui.routes().gotoSetPasswords();
+    const QStringList names{
+        "userPassword", "userPasswordAgain", "adminPassword",         "adminPasswordAgain",
+        "jcoPassword",  "jcoPasswordAgain",  "questionnairePassword", "questionnairePasswordAgain"};
+    for (int i = 0; i < names.size(); ++i) {
+        if (!typed[i].isEmpty()) {
+            typeInto(ui.current(), names[i], typed[i]);
+        }
+    }
+    click(ui.current(), "SAVE PASSWORDS");
+    QCOMPARE(notice(&ui.window), warning);
+    QCOMPARE(ui.current()->objectName(), QString("SetPasswordsScreen"));
+    QCOMPARE(Passwords::anyRolePasswordSet(), false);
+}
+
+void TestShell::setPasswordsStoresHashes() {
+    UiHarness ui;
+    ui.routes().gotoSetPasswords();
+    for (const QString role : {"user", "admin", "jco", "questionnaire"}) {
+        typeInto(ui.current(), role + "Password", role + "-secret");
+        typeInto(ui.current(), role + "PasswordAgain", role + "-secret");
+    }
+    click(ui.current(), "SAVE PASSWORDS");
+    QVERIFY(ui.waitForScreen("LoginScreen"));
+    QVERIFY(Passwords::verify(Secret::User, "user-secret"));
+    QVERIFY(Passwords::verify(Secret::Questionnaire, "questionnaire-secret"));
+    QFile settings(Paths::settingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(!settings.readAll().contains("-secret"));
+}
+
+void TestShell::loginWarnings_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("empty name") << ""
+                                << "u-pass"
+                                << "PLEASE ENTER USERNAME";
+    QTest::newRow("empty password") << "user"
+                                    << ""
+                                    << "PLEASE ENTER PASSWORD";
+    QTest::newRow("User") << "User"
+                          << "u-pass"
+                          << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+    QTest::newRow("user blank") << "user "
+                                << "u-pass"
+                                << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+    QTest::newRow("admin, user's password") << "admin"
+                                            << "u-pass"
+                                            << "PLEASE PROVIDE A VALID LOGIN DETAILS";
+}
+
+void TestShell::loginWarnings() {
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QString, warning);
+    UiHarness ui;
+    configurePasswords();
+    ui.routes().gotologin();
+    if (!name.isEmpty()) {
+        typeInto(ui.current(), "usernameCtrl", name);
+    }
+    if (!password.isEmpty()) {
+        typeInto(ui.current(), "passwordCtrl", password);
+    }
+    // Enter in a field does not log in.
+    QTest::keyClick(ui.current()->findChild<InputFormField*>("passwordCtrl")->lineEdit(),
+                    Qt::Key_Return);
+    QCOMPARE(notice(&ui.window), QString());
+    click(ui.current(), "LOG IN");
+    QCOMPARE(notice(&ui.window), warning);
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames(), QStringList{"LoginScreen"});
+    QCOMPARE(ui.providers.authprovider.usernameCtrl.text(), name);
+}
+
+void TestShell::eachRoleReachesItsFirstScreen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("stack");
+    QTest::addColumn<QString>("token");
+    QTest::newRow("user") << "user"
+                          << "u-pass"
+                          << QStringList{"LoginScreen", "LoginsuccessfulScreen", "Selectnpage"}
+                          << "userlogin";
+    QTest::newRow("admin") << "admin"
+                           << "a-pass" << QStringList{"Dashboard"} << "adminlogin";
+    QTest::newRow("jco") << "jco"
+                         << "j-pass"
+                         << QStringList{"LoginScreen", "LoginsuccessfulScreen", "DataPageForJCO"}
+                         << "jcologin";
+}
+
+void TestShell::eachRoleReachesItsFirstScreen() {
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(QStringList, stack);
+    QFETCH(QString, token);
+    UiHarness ui;
+    configurePasswords();
+    loginAs(ui, name, password, stack.last());
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames(), stack);
+    QCOMPARE(ui.providers.usertype, name);
+    QCOMPARE(PrefUtils::value("token").toString(), token);
+    QCOMPARE(ui.providers.authprovider.usernameCtrl.text(), QString());
+    QCOMPARE(ui.providers.authprovider.passwordCtrl.text(), QString());
+    QCOMPARE(ui.providers.authprovider.isLoading, false);
+    if (name == "admin") {
+        auto* dashboard = qobject_cast<Dashboard*>(ui.current());
+        QCOMPARE(dashboard->mode(), 1);
+        QVERIFY(dashboard->findChild<TapButton*>("UPDATE \nQUESTIONNAIRE"));
+        QVERIFY(!dashboard->findChild<TapButton*>("back"));
+    }
+}
+
+void TestShell::passwordEyeToggles() {
+    UiHarness ui;
+    ui.routes().gotologin();
+    auto* field = ui.find<InputFormField*>("passwordCtrl");
+    QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Password);
+    click(ui.current(), "eye-off");
+    QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Normal);
+    click(ui.current(), "eye");
+    QCOMPARE(field->lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+void TestShell::logoutFromADeepStack() {
+    UiHarness ui;
+    configurePasswords();
+    loginAs(ui, "user", "u-pass", "Selectnpage");
+    ui.routes().gotodashboard(2);
+    ui.routes().gotoEnterNumber();
+    ui.routes().gotoinstructionpage();
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames().size(), 6);
+    click(ui.current(), "LOGOUT");
+    auto* dialog = topmostPopup(&ui.window);
+    QVERIFY(dialog);
+    click(dialog, "YES");
+    QVERIFY(ui.waitForScreen("LoginScreen"));
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames(), QStringList{"LoginScreen"});
+    QVERIFY(!topmostPopup(&ui.window));
+    QCOMPARE(PrefUtils::value("token").toString(), QString());
+    QCOMPARE(ui.providers.usertype, QString("user"));  // kept until the next login
+    ui.routes().back();                                // nothing beneath
+    QCOMPARE(ui.stackNames(), QStringList{"LoginScreen"});
+}
+
+void TestShell::logoutCancelledChangesNothing() {
+    UiHarness ui;
+    configurePasswords();
+    loginAs(ui, "admin", "a-pass", "Dashboard");
+    click(ui.current(), "LOGOUT");
+    auto* dialog = topmostPopup(&ui.window);
+    QVERIFY(dialog);
+    click(dialog, "close");
+    UiHarness::settle();
+    QVERIFY(!topmostPopup(&ui.window));
+    QCOMPARE(ui.stackNames(), QStringList{"Dashboard"});
+    QCOMPARE(PrefUtils::value("token").toString(), QString("adminlogin"));
+}
+
+void TestShell::backAndTitleControls() {
+    UiHarness ui;
+    configurePasswords();
+    // The examination operator's dashboard: back opens a new battalion selection on top.
+    loginAs(ui, "user", "u-pass", "Selectnpage");
+    ui.routes().gotodashboard(2);
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames().size(), 4);
+    click(ui.current(), "back");
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames().size(), 5);
+    QCOMPARE(ui.current()->objectName(), QString("Selectnpage"));
+    // A plain back control closes the screen.
+    ui.routes().gotoEnterNumber();
+    click(ui.current(), "back");
+    UiHarness::settle();
+    QCOMPARE(ui.current()->objectName(), QString("Selectnpage"));
+    QCOMPARE(ui.stackNames().size(), 5);
+
+    // An app bar that leads back to the administrator's dashboard removes every other screen.
+    ui.providers.usertype = "admin";
+    CustomAppbar bar(ui.routes(), {.backToDashboard = true});
+    bar.goBack();
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames(), QStringList{"Dashboard"});
+
+    // The title: nothing for the senior JCO.
+    ui.providers.usertype = "jco";
+    ui.routes().gotoDataPageForJCO();
+    UiHarness::settle();
+    const QStringList before = ui.stackNames();
+    click(ui.current(), "title");
+    UiHarness::settle();
+    QCOMPARE(ui.stackNames(), before);
+}
+
+void TestShell::passwordGate_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << ""
+                           << "PLEASE ENTER PASSWORD";
+    QTest::newRow("wrong") << "Q-PASS"
+                           << "PLEASE ENTER VALID PASSWORD";
+    QTest::newRow("right") << "q-pass"
+                           << "";
+}
+
+void TestShell::passwordGate() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    UiHarness ui;
+    configurePasswords();
+    loginAs(ui, "admin", "a-pass", "Dashboard");
+    click(ui.current(), "UPDATE QUESTIONNAIRE");
+    auto* gate = qobject_cast<QuesPasswordPopup*>(
+        topmostPopup(&ui.window)->card()->findChild<QuesPasswordPopup*>());
+    QVERIFY(gate);
+    QCOMPARE(gate->entry()->text(), QString());
+    if (!typed.isEmpty()) {
+        typeInto(gate, "PASSWORD", typed);
+    }
+    click(gate, "NEXT");
+    UiHarness::settle();
+    if (message.isEmpty()) {
+        QVERIFY(!topmostPopup(&ui.window));
+        QCOMPARE(ui.stackNames(), QStringList({"Dashboard", "Questionnaire"}));
+    } else {
+        QCOMPARE(gate->entry()->errorText(), message);
+        QCOMPARE(ui.stackNames(), QStringList{"Dashboard"});
+        click(gate, "CLOSE");
+        UiHarness::settle();
+        QVERIFY(!topmostPopup(&ui.window));
+        // A new opening starts empty.
+        click(ui.current(), "UPDATE \nQUESTIONNAIRE");
+        auto* again = topmostPopup(&ui.window)->findChild<QuesPasswordPopup*>();
+        QVERIFY(again);
+        QCOMPARE(again->entry()->text(), QString());
+    }
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
