@@ -44,6 +44,8 @@ struct UsersModal {
     QString loancount;
     QString simcardstatus;
     QString loanstatus;
+    // The answers of the last completed examination. Lists of all soldiers loaded in
+    // bulk (allUsers, the loaders' pages) leave it empty; see readUsers.
     QList<Questiondata> answerlist;
 
     static UsersModal fromJson(const Row& row);

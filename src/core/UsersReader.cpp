@@ -42,8 +42,8 @@ constexpr std::array<TextColumn, 20> kTextColumns{{
     {"simcardstatus", &UsersModal::simcardstatus, ""},
 }};
 
-std::string selectStatement() {
-    std::string sql = "SELECT id, answerlist";
+std::string selectStatement(AnswerLists answers) {
+    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
     for (const TextColumn& column : kTextColumns) {
         sql += ", ";
         sql += column.name;
@@ -331,10 +331,10 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize
 
 }  // namespace
 
-UserList readUsers(SQLite::Database& database) {
+UserList readUsers(SQLite::Database& database, AnswerLists answers) {
     sqlite3* db = database.getHandle();
     sqlite3_stmt* prepared = nullptr;
-    const std::string sql = selectStatement();
+    const std::string sql = selectStatement(answers);
     if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
         rc != SQLITE_OK) {
         sqlite3_finalize(prepared);

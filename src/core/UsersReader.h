@@ -10,4 +10,10 @@
 // once and reading answer lists in the form this program writes them is what
 // keeps a load of 100,000 soldiers quick. Throws SQLite::Exception when the
 // statement fails.
-UserList readUsers(SQLite::Database& database);
+//
+// With AnswerLists::Skip the answer lists are not read at all (the records' lists
+// stay empty): they make most of the bytes of the table, and the lists of all
+// soldiers that the screens work with never show them. A soldier's answers are
+// read with his own row (the roster page) when they are downloaded.
+enum class AnswerLists { Read, Skip };
+UserList readUsers(SQLite::Database& database, AnswerLists answers = AnswerLists::Read);

@@ -71,7 +71,7 @@ bool CommonProvider::getuserwithoutlimit() {
     }
     UserList loaded;
     try {
-        loaded = readUsers(*database);
+        loaded = readUsers(*database, AnswerLists::Skip);
     } catch (const std::exception& e) {
         fail(QStringLiteral("reading Users"), e);
         notifyListeners();
