@@ -53,18 +53,28 @@ bool CommonProvider::deleteuser(const QString& id) {
     return true;
 }
 
+namespace {
+
+// The particulars the roster form sets, in statement order.
+Assignments particulars(const CommonProvider& p) {
+    return {{"rank", p.rankCtrl.text()},
+            {"name", p.nameCtrl.text()},
+            {"coy_sqn_bty", p.coyCtrl.text()},
+            {"bn", p.addedbn},
+            {"service", p.serviceCtrl.text()},
+            {"dt_of_indn", p.dateOfIndnCtrl.text()},
+            {"med_cat", p.medCatChoice},
+            {"leave", p.leaveCtrl.text()},
+            {"marital_staus", p.maritalStatusChoice},
+            {"army_no", p.armyNoCtrl.text()}};
+}
+
+}  // namespace
+
 bool CommonProvider::insertrosteruser() {
-    const bool ok = insertdata(Schema::Users, {{"rank", rankCtrl.text()},
-                                               {"name", nameCtrl.text()},
-                                               {"coy_sqn_bty", coyCtrl.text()},
-                                               {"bn", addedbn},
-                                               {"service", serviceCtrl.text()},
-                                               {"dt_of_indn", dateOfIndnCtrl.text()},
-                                               {"med_cat", medCatChoice},
-                                               {"leave", leaveCtrl.text()},
-                                               {"marital_staus", maritalStatusChoice},
-                                               {"army_no", armyNoCtrl.text()},
-                                               {"ExamStatus", "0"}});
+    Assignments values = particulars(*this);
+    values.append({"ExamStatus", "0"});
+    const bool ok = insertdata(Schema::Users, values);
     if (!ok) {
         reportFailure(QStringLiteral("USER NOT ADDED"));
     }
@@ -74,17 +84,7 @@ bool CommonProvider::insertrosteruser() {
 bool CommonProvider::updateusers(const QString& id) {
     notifyListeners();
     // Only the particulars change; results, answers and reviews stay as they are.
-    const bool ok = updatequery({{"rank", rankCtrl.text()},
-                                 {"name", nameCtrl.text()},
-                                 {"coy_sqn_bty", coyCtrl.text()},
-                                 {"bn", addedbn},
-                                 {"service", serviceCtrl.text()},
-                                 {"dt_of_indn", dateOfIndnCtrl.text()},
-                                 {"med_cat", medCatChoice},
-                                 {"leave", leaveCtrl.text()},
-                                 {"marital_staus", maritalStatusChoice},
-                                 {"army_no", armyNoCtrl.text()}},
-                                id, Schema::Users);
+    const bool ok = updatequery(particulars(*this), id, Schema::Users);
     qCDebug(lcDiag) << "updateusers" << id << (ok ? "done" : "failed");
     if (ok) {
         getbnusers(0);
