@@ -73,7 +73,7 @@ Assignments particulars(const CommonProvider& p) {
 
 bool CommonProvider::insertrosteruser() {
     Assignments values = particulars(*this);
-    values.append({"ExamStatus", "0"});
+    values.append(std::make_pair(QStringLiteral("ExamStatus"), QVariant(QStringLiteral("0"))));
     const bool ok = insertdata(Schema::Users, values);
     if (!ok) {
         reportFailure(QStringLiteral("USER NOT ADDED"));
