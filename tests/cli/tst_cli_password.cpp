@@ -1,0 +1,100 @@
+// brevane-cli set-password: the password comes from standard input and only its
+// hash reaches the settings file that the program reads.
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "Passwords.h"
+#include "Paths.h"
+#include "TestSupport.h"
+
+namespace {
+
+struct Run {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run setPassword(const QStringList& args, const QByteArray& input) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", qEnvironmentVariable("HOME"));
+    process.setProcessEnvironment(env);
+    process.start(BREVANE_CLI_PATH, QStringList{"set-password"} + args);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+}  // namespace
+
+class TestCliPassword : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void storesOnlyTheHash_data();
+    void storesOnlyTheHash();
+    void refusals_data();
+    void refusals();
+};
+
+void TestCliPassword::storesOnlyTheHash_data() {
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("user, LF") << "user" << QByteArray("Sp ace,pw\nignored\n") << "Sp ace,pw";
+    QTest::newRow("admin, CR LF") << "admin" << QByteArray("adm1n\r\n") << "adm1n";
+    QTest::newRow("jco, no line end")
+        << "jco" << QByteArray("j\xC3\xA9") << QString::fromUtf8("j\u00e9");
+    QTest::newRow("questionnaire") << "questionnaire" << QByteArray("q q\n") << "q q";
+}
+
+void TestCliPassword::storesOnlyTheHash() {
+    QFETCH(QString, role);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    TempHome home;
+    const Run run = setPassword({role}, input);
+    QCOMPARE(run.status, 0);
+    QVERIFY(!run.out.contains(password));
+    const auto secret = Passwords::fromName(role);
+    QVERIFY(secret);
+    QVERIFY(Passwords::verify(*secret, password));
+    QVERIFY(!Passwords::verify(*secret, password + " "));
+    QFile settings(Paths::settingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray stored = settings.readAll();
+    QVERIFY(!stored.contains(password.toUtf8()));
+    QVERIFY(stored.contains("$argon2id$"));
+}
+
+void TestCliPassword::refusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::newRow("empty password") << QStringList{"admin"} << QByteArray("\n") << 1;
+    QTest::newRow("nothing on input") << QStringList{"admin"} << QByteArray() << 1;
+    QTest::newRow("unknown role") << QStringList{"root"} << QByteArray("pw\n") << 2;
+    QTest::newRow("role in capitals") << QStringList{"ADMIN"} << QByteArray("pw\n") << 2;
+    QTest::newRow("no role") << QStringList{} << QByteArray("pw\n") << 2;
+}
+
+void TestCliPassword::refusals() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    TempHome home;
+    const Run run = setPassword(args, input);
+    QCOMPARE(run.status, status);
+    QVERIFY(!run.err.isEmpty());
+    QCOMPARE(Passwords::anyRolePasswordSet(), false);
+    QCOMPARE(Passwords::isSet(Passwords::Secret::Admin), false);
+}
+
+QTEST_GUILESS_MAIN(TestCliPassword)
+#include "tst_cli_password.moc"
