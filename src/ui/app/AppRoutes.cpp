@@ -4,7 +4,9 @@
 
 #include "Providers.h"
 #include "Screen.h"
+#include "screens/DataPageuser.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/Selectnpage.h"
 #include "widgets/PopupOverlay.h"
 
 AppRoutes::AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays, QObject* parent)
@@ -102,11 +104,11 @@ void AppRoutes::gotodashboard(int mode) {
 }
 
 void AppRoutes::gotoSelectnpage() {
-    push(placeholder(*this, "Selectnpage", "startexambg.png"));
+    push(new Selectnpage(*this));
 }
 
 void AppRoutes::gotodatapageuser() {
-    push(placeholder(*this, "DataPageuser", "tablebg.png"));
+    push(new DataPageuser(*this));
 }
 
 void AppRoutes::gotoEnterNumber() {
