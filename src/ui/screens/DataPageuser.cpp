@@ -141,7 +141,11 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
     table->setAutoFillBackground(false);
     body->addWidget(scroll, 1);
 
-    auto* pager = new QHBoxLayout;
+    // The same height with or without its buttons, so the count line stays put.
+    auto* pagerRow = new QWidget(this);
+    pagerRow->setFixedHeight(40);
+    auto* pager = new QHBoxLayout(pagerRow);
+    pager->setContentsMargins(0, 0, 0, 0);
     pager->setSpacing(12);
     m_count = new Semibold(QString(), {.size = 16, .maxLines = 1, .start = true}, this);
     m_count->setObjectName(QStringLiteral("count"));
@@ -152,7 +156,7 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
         QStringLiteral("Next"), [this] { nextPage(); }, {.height = 40, .width = 110}, this);
     pager->addWidget(m_prev);
     pager->addWidget(m_next);
-    body->addLayout(pager);
+    body->addWidget(pagerRow);
 
     watch(&provider());
     build();

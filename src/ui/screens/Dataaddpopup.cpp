@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kFieldWidth = 300;
+constexpr int kFieldWidth = 288;
 constexpr int kFormColumns = 3;
 
 FieldValidator requiredField(const QString& message) {
