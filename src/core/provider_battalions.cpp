@@ -44,9 +44,13 @@ bool CommonProvider::addbn() {
 }
 
 bool CommonProvider::deletebnuser() {
+    // One statement: all of the battalion's soldiers go, or none.
     const bool ok = execute(QStringLiteral("DELETE FROM Users WHERE bn = ?"), {addedbn},
                             QStringLiteral("deleting the soldiers of %1").arg(addedbn));
     qCDebug(lcDiag) << "deletebnuser" << addedbn << (ok ? "done" : "failed");
+    if (!ok) {
+        reportFailure(QStringLiteral("USERS NOT DELETED"));
+    }
     notifyListeners();
     return ok;
 }
@@ -64,10 +68,15 @@ bool CommonProvider::deleteselectedBnUser() {
     }
 
     // The soldiers and the battalion go together, or neither does.
-    const bool deleted =
-        inTransaction([&] { return deletebnuser() && deleteraw(selectedBnId, Schema::Bataliyan); });
+    bool soldiersGone = false;
+    const bool deleted = inTransaction([&] {
+        soldiersGone = deletebnuser();  // says itself why it failed
+        return soldiersGone && deleteraw(selectedBnId, Schema::Bataliyan);
+    });
     if (!deleted) {
-        reportFailure(QStringLiteral("BN NOT DELETED"));
+        if (soldiersGone) {
+            reportFailure(QStringLiteral("BN NOT DELETED"));
+        }
         getbnlist();
         notifyListeners();
         return false;

@@ -6,8 +6,14 @@
 bool CommonProvider::getbnusers(int offset) {
     pageOffset = offset;
     const bool all = getallbnusers();
+    if (!all) {
+        reportFailure(QStringLiteral("DATA NOT LOADED"));
+    }
     const auto rows = bnusersgetfunction(true);
     if (!rows) {
+        if (all) {
+            reportFailure(QStringLiteral("DATA NOT LOADED"));
+        }
         notifyListeners();
         return false;
     }

@@ -5,9 +5,11 @@
 #include "Providers.h"
 #include "Screen.h"
 #include "screens/Dashboard.h"
+#include "screens/DataPageuser.h"
 #include "screens/LoginScreen.h"
 #include "screens/LoginsuccessfulScreen.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/Selectnpage.h"
 #include "screens/SetPasswordsScreen.h"
 #include "screens/SplashScreen.h"
 #include "screens/Successpage.h"
@@ -107,11 +109,11 @@ void AppRoutes::gotodashboard(int mode) {
 }
 
 void AppRoutes::gotoSelectnpage() {
-    push(placeholder(*this, "Selectnpage", "startexambg.png"));
+    push(new Selectnpage(*this));
 }
 
 void AppRoutes::gotodatapageuser() {
-    push(placeholder(*this, "DataPageuser", "tablebg.png"));
+    push(new DataPageuser(*this));
 }
 
 void AppRoutes::gotoEnterNumber() {

@@ -13,6 +13,8 @@ class DataWidget : public QWidget {
                         QWidget* parent = nullptr);
 
     QString text() const;
+    // The text element, for a table whose headings need a smaller size or more lines.
+    Semibold* label() const { return m_label; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -38,6 +38,17 @@ NoticeBar::NoticeBar(QWidget* window) : QWidget(window), m_slide(new QVariantAni
     window->installEventFilter(this);
 }
 
+QStringList NoticeBar::messages() const {
+    QStringList all;
+    if (m_showing) {
+        all << m_current.message;
+    }
+    for (const Notice& notice : m_queue) {
+        all << notice.message;
+    }
+    return all;
+}
+
 void NoticeBar::enqueue(const QColor& colour, const QString& message, int durationMs) {
     m_queue.enqueue({colour, message, durationMs});
     if (!m_showing) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QQueue>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +26,8 @@ class NoticeBar : public QWidget {
     // How long the notice on show stays, in milliseconds.
     int currentDuration() const { return m_current.durationMs; }
     qsizetype waiting() const { return m_queue.size(); }
+    // The notice on show, then those waiting, in the order they will be shown.
+    QStringList messages() const;
 
     static constexpr int kHeight = 48;
 
