@@ -4,7 +4,10 @@
 
 #include "Providers.h"
 #include "Screen.h"
+#include "screens/EnterNumber.h"
+#include "screens/InstructionPage.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/testpage.h"
 #include "widgets/PopupOverlay.h"
 
 AppRoutes::AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays, QObject* parent)
@@ -110,15 +113,15 @@ void AppRoutes::gotodatapageuser() {
 }
 
 void AppRoutes::gotoEnterNumber() {
-    push(placeholder(*this, "EnterNumber", "startexambg.png"));
+    push(new EnterNumber(*this));
 }
 
 void AppRoutes::gotoinstructionpage() {
-    push(placeholder(*this, "InstructionPage", "questionbg.png"));
+    push(new InstructionPage(*this));
 }
 
 void AppRoutes::gototestpage() {
-    push(placeholder(*this, "testpage", "questionbg.png"));
+    push(new testpage(*this));
 }
 
 void AppRoutes::gotodatapage() {
