@@ -122,6 +122,7 @@ class TestExaminationScreens : public QObject {
     void noQuestions();
     void finishStoresOnce();
     void failedStoreShowsTheReason();
+    void unsavedFileStillLeadsOn();
 };
 
 void TestExaminationScreens::armyNumber_data() {
@@ -413,6 +414,31 @@ void TestExaminationScreens::failedStoreShowsTheReason() {
     QVERIFY(!topmostPopup(&road.h.window));
     QCOMPARE(road.h.current()->objectName(), QStringLiteral("testpage"));
     QCOMPARE(road.exam()->page(), ExamRules::Page::Suggestion);
+}
+
+// The examination is stored; a file that cannot be written says why, claims no success,
+// and the operator still reaches the dashboard for the next soldier.
+void TestExaminationScreens::unsavedFileStillLeadsOn() {
+    Road road(1);
+    {
+        QFile blocker(road.h.home.path() + QStringLiteral("/Downloads"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    openExamination(road);
+    road.exam()->choose(3);
+    road.exam()->next();
+    road.provider().selectedLoanCount = "0";
+    road.exam()->next();
+    road.provider().selectedSimCount = "1";
+    road.exam()->next();
+    road.exam()->finish();
+    UiHarness::settle();
+    QCOMPARE(road.popupMessage(), QStringLiteral("EXAMINATION COMPLETE"));
+    press(Qt::Key_Return);
+    QVERIFY(road.h.waitForScreen(QStringLiteral("Dashboard")));
+    QVERIFY2(road.notice().startsWith("FILE NOT SAVED: "), qPrintable(road.notice()));
+    QVERIFY(!topmostPopup(&road.h.window));
+    QCOMPARE(road.column("score"), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestExaminationScreens)

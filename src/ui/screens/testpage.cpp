@@ -57,7 +57,7 @@ QString optionWeight(const QuestionsModal& q, int option) {
 // The label before a count list; one width for both pages, so the lists line up.
 QWidget* countLabel(const QString& text) {
     auto* label = new Semibold(text, {.size = 18, .maxLines = 1, .start = true});
-    label->setFixedWidth(170);
+    label->setFixedWidth(150);
     return label;
 }
 
@@ -130,6 +130,7 @@ testpage::testpage(AppRoutes& routes) : Screen(routes, QStringLiteral("testpage"
         new Semibold(QString(), {.size = 16, .colour = kCaptionColour, .maxLines = 1}, m_pageArea);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setMinimumWidth(90);
+    m_progress->setAlignment(Qt::AlignRight | Qt::AlignTop);
     titleRow->addWidget(m_progress, 0, Qt::AlignTop | Qt::AlignRight);
     pageColumn->addLayout(titleRow);
     m_strip = new ProgressStrip(m_pageArea);
