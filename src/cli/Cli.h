@@ -38,3 +38,4 @@ int failWith(CliIO& io, const QString& message);
 Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
+Command exportPersonnelCommand();

@@ -14,6 +14,7 @@ QList<Command> commands() {
         initCommand(),
         setPasswordCommand(),
         listCommand(),
+        exportPersonnelCommand(),
     };
 }
 

@@ -9,13 +9,23 @@ bool CommonProvider::getselecteduser() {
     if (finalUserList.isEmpty()) {
         return true;
     }
-    selecteduser.reset();
+    // Army numbers are not unique across battalions (an edit or an import can repeat
+    // one): the soldier of the chosen battalion comes first, so the examination is
+    // never stored on a namesake elsewhere. Without one, the first match is shown.
+    UserPtr found;
     for (const UserPtr& soldier : std::as_const(finalUserList)) {
-        if (soldier->army_no == typed) {
-            selecteduser = soldier;
+        if (soldier->army_no != typed) {
+            continue;
+        }
+        if (soldier->bn == addedbn) {
+            found = soldier;
             break;
         }
+        if (!found) {
+            found = soldier;
+        }
     }
+    selecteduser = found;
     notifyListeners();
     return true;
 }
@@ -54,6 +64,7 @@ qint64 examinationScore(const QList<QuestionsModal>& questions, QList<Questionda
 
 bool CommonProvider::submintusertest(const QString& id) {
     if (isSubmittingTest) {
+        setLastError(QStringLiteral("the examination is being stored"));
         return false;
     }
     isSubmittingTest = true;
@@ -64,15 +75,20 @@ bool CommonProvider::submintusertest(const QString& id) {
     qCDebug(lcDiag) << "examination score:" << score;
     notifyListeners();
 
-    const bool ok = updatequery({{"suggestion", suggestionCtrl.text()},
-                                 {"score", QString::number(score)},
-                                 {"ExamStatus", "1"},
-                                 {"answerlist", encodeAnswerList(answers)},
-                                 {"simcardstatus", simPurposeCtrl.text()},
-                                 {"loanstatus", loanAboutCtrl.text()},
-                                 {"simcount", selectedSimCount.value_or(QString())},
-                                 {"loancount", selectedLoanCount.value_or(QString())}},
-                                id, Schema::Users);
+    bool ok = updatequery({{"suggestion", suggestionCtrl.text()},
+                           {"score", QString::number(score)},
+                           {"ExamStatus", "1"},
+                           {"answerlist", encodeAnswerList(answers)},
+                           {"simcardstatus", simPurposeCtrl.text()},
+                           {"loanstatus", loanAboutCtrl.text()},
+                           {"simcount", selectedSimCount.value_or(QString())},
+                           {"loancount", selectedLoanCount.value_or(QString())}},
+                          id, Schema::Users);
+    // An update that matched no row stored nothing: that must not read as a success.
+    if (ok && database->getChanges() == 0) {
+        setLastError(QStringLiteral("the soldier %1 is no longer in the database").arg(id));
+        ok = false;
+    }
     qCDebug(lcDiag) << "examination of" << id << (ok ? "stored" : "NOT stored");
     if (ok) {
         suggestionCtrl.clear();

@@ -6,6 +6,8 @@
 #include "Screen.h"
 #include "screens/Dashboard.h"
 #include "screens/DataPageuser.h"
+#include "screens/EnterNumber.h"
+#include "screens/InstructionPage.h"
 #include "screens/LoginScreen.h"
 #include "screens/LoginsuccessfulScreen.h"
 #include "screens/PlaceholderScreen.h"
@@ -13,6 +15,7 @@
 #include "screens/SetPasswordsScreen.h"
 #include "screens/SplashScreen.h"
 #include "screens/Successpage.h"
+#include "screens/testpage.h"
 #include "widgets/PopupOverlay.h"
 
 AppRoutes::AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays, QObject* parent)
@@ -117,15 +120,15 @@ void AppRoutes::gotodatapageuser() {
 }
 
 void AppRoutes::gotoEnterNumber() {
-    push(placeholder(*this, "EnterNumber", "startexambg.png"));
+    push(new EnterNumber(*this));
 }
 
 void AppRoutes::gotoinstructionpage() {
-    push(placeholder(*this, "InstructionPage", "questionbg.png"));
+    push(new InstructionPage(*this));
 }
 
 void AppRoutes::gototestpage() {
-    push(placeholder(*this, "testpage", "questionbg.png"));
+    push(new testpage(*this));
 }
 
 void AppRoutes::gotodatapage() {

@@ -1,0 +1,43 @@
+#include <QDir>
+
+#include "Cli.h"
+#include "CommonProvider.h"
+#include "Paths.h"
+#include "UsersReader.h"
+
+Command exportPersonnelCommand() {
+    Command c;
+    c.name = QStringLiteral("export-personnel");
+    c.summary = QStringLiteral(
+        "Write the personnel file of every soldier, as the data page saves it, into DIR "
+        "(default: Downloads) without replacing any file; print its path.");
+    c.options = {QCommandLineOption(QStringLiteral("out"),
+                                    QStringLiteral("folder for the file (created when missing)"),
+                                    QStringLiteral("DIR"))};
+    c.run = [](const QCommandLineParser& parser, CliIO& io) {
+        CommonProvider provider;
+        if (!openDatabase(parser, provider, io)) {
+            return static_cast<int>(ExitFailed);
+        }
+        UserList soldiers;
+        try {
+            soldiers = readUsers(*provider.database);
+        } catch (const std::exception& e) {
+            return failWith(
+                io,
+                QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
+        }
+        const QString folder =
+            QDir(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
+                                                     : Paths::downloadsDir())
+                .absolutePath();
+        if (!provider.getCsv(soldiers, folder)) {
+            return failWith(io, QStringLiteral("cannot write the personnel file into %1: %2")
+                                    .arg(folder, provider.lastError()));
+        }
+        io.out << QDir::toNativeSeparators(provider.lastExportPath) << '\n';
+        io.out.flush();
+        return static_cast<int>(ExitOk);
+    };
+    return c;
+}

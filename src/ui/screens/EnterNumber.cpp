@@ -1,0 +1,131 @@
+#include "EnterNumber.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "CommonProvider.h"
+#include "Log.h"
+#include "app/AppRoutes.h"
+#include "app/CustomAppbar.h"
+#include "widgets/AppColors.h"
+#include "widgets/Buttonwithgradient.h"
+#include "widgets/Loading.h"
+#include "widgets/Notices.h"
+#include "widgets/RoundedPanel.h"
+#include "widgets/SearchField.h"
+#include "widgets/TextStyles.h"
+
+EnterNumber::EnterNumber(AppRoutes& routes) : Screen(routes, QStringLiteral("EnterNumber")) {
+    setBackground(QStringLiteral("startexambg.png"), Fit::Cover);
+    CommonProvider& p = provider();
+
+    m_pages = new QStackedLayout(this);
+    m_loading = new Loading(this, 48);
+    m_pages->addWidget(m_loading);
+
+    m_content = new QWidget(this);
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new CustomAppbar(routes, {}, m_content));
+    column->addStretch(2);
+
+    auto* card = new RoundedPanel(QColor(0, 30, 56, 190), 18, m_content);
+    card->setBorder(AppColors::lightBlue, 1.0);
+    card->setFixedWidth(720);
+    auto* inside = new QVBoxLayout(card);
+    inside->setContentsMargins(48, 40, 48, 36);
+    inside->setSpacing(10);
+
+    auto* entry = new QGridLayout;
+    entry->setHorizontalSpacing(20);
+    entry->setVerticalSpacing(8);
+    auto* label = new Semibold(QStringLiteral("ENTER ARMY NO "), {.size = 20, .maxLines = 1}, card);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    entry->addWidget(label, 0, 0, Qt::AlignVCenter);
+    m_field = new SearchField(&p.enterarynoctr, QStringLiteral("ARMY NO"), p.armyNoList, {}, card);
+    m_field->setObjectName(QStringLiteral("enterarynoctr"));
+    entry->addWidget(m_field, 0, 1);
+    // The name of the soldier found; its room is kept so nothing moves when it shows.
+    m_name = new Semibold(
+        QString(), {.size = 16, .colour = QStringLiteral("#9FD3F5"), .maxLines = 1, .start = true},
+        card);
+    m_name->setObjectName(QStringLiteral("name"));
+    QSizePolicy keep = m_name->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_name->setSizePolicy(keep);
+    m_name->setMinimumHeight(24);
+    entry->addWidget(m_name, 1, 1);
+    entry->setColumnStretch(1, 1);
+    inside->addLayout(entry);
+    inside->addSpacing(18);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(24);
+    buttons->addStretch(1);
+    buttons->addWidget(new Buttonwithgradient(
+        QStringLiteral("BACK"), [this] { this->routes().back(); }, {.width = 180}, card));
+    buttons->addWidget(new Buttonwithgradient(
+        QStringLiteral("PROCEED"), [this] { proceed(); }, {.width = 180}, card));
+    buttons->addStretch(1);
+    inside->addLayout(buttons);
+
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addStretch(3);
+    m_pages->addWidget(m_content);
+
+    // Enter in the entry proceeds, unless it picks a highlighted suggestion.
+    connect(m_field->lineEdit(), &QLineEdit::returnPressed, this, [this] { proceed(); });
+    watch(&p);
+    build();
+}
+
+void EnterNumber::initState() {
+    CommonProvider& p = provider();
+    m_ready = true;
+    p.getuserdata(0, false);
+    p.enterarynoctr.clear();
+    // Every change of the typed number looks the soldier up, while this screen lives.
+    connect(&p.enterarynoctr, &TextField::textChanged, this,
+            [this] { provider().getselecteduser(); });
+    build();
+}
+
+void EnterNumber::build() {
+    const CommonProvider& p = provider();
+    // Until the fresh load, what an earlier visit left in the state is not shown.
+    if (!m_ready || p.isUserLoading) {
+        m_pages->setCurrentWidget(m_loading);
+        return;
+    }
+    const bool wasLoading = m_pages->currentWidget() == m_loading;
+    m_pages->setCurrentWidget(m_content);
+    if (m_field->suggestions() != p.armyNoList) {
+        m_field->setSuggestions(p.armyNoList);
+    }
+    const bool showName = !p.enterarynoctr.isEmpty() && p.selecteduser;
+    m_name->setText(showName ? p.selecteduser->name : QString());
+    m_name->setVisible(showName);
+    if (wasLoading) {
+        m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void EnterNumber::proceed() {
+    CommonProvider& p = provider();
+    const QString typed = p.enterarynoctr.text();
+    if (typed.isEmpty()) {
+        showWarning(QStringLiteral("PLEASE ENTER ARMY NO"), this);
+        return;
+    }
+    if (!p.armyNoList.contains(typed)) {
+        showWarning(QStringLiteral("PLEASE ENTER A VALID ARMY NO"), this);
+        return;
+    }
+    m_field->hideSuggestions();
+    p.getselecteduser();
+    routes().gotoinstructionpage();
+}
