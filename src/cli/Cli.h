@@ -6,6 +6,9 @@
 #include <QString>
 #include <QTextStream>
 #include <functional>
+#include <optional>
+
+#include "Records.h"
 
 class CommonProvider;
 
@@ -31,6 +34,9 @@ struct Command {
 // Opens (or creates and seeds) the database named by --db, or the program's own
 // file. On failure prints the reason and returns false.
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io);
+
+// Every soldier in id order (without answer lists), or nothing after printing why.
+std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io);
 
 // Prints one line "brevane-cli: <message>" on standard error and returns ExitFailed.
 int failWith(CliIO& io, const QString& message);

@@ -2,6 +2,7 @@
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "Paths.h"
+#include "UsersReader.h"
 
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io) {
     const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
@@ -18,4 +19,14 @@ int failWith(CliIO& io, const QString& message) {
     io.err << "brevane-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))
            << Qt::endl;
     return ExitFailed;
+}
+
+std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io) {
+    try {
+        return readUsers(*provider.database, AnswerLists::Skip);
+    } catch (const std::exception& e) {
+        failWith(io,
+                 QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
 }

@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "Paths.h"
-#include "UsersReader.h"
 
 Command exportPersonnelCommand() {
     Command c;
@@ -19,14 +18,11 @@ Command exportPersonnelCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        UserList soldiers;
-        try {
-            soldiers = readUsers(*provider.database);
-        } catch (const std::exception& e) {
-            return failWith(
-                io,
-                QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
+        auto read = readAllSoldiers(provider, io);
+        if (!read) {
+            return static_cast<int>(ExitFailed);
         }
+        UserList soldiers = std::move(*read);
         const QString folder =
             QDir(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
                                                      : Paths::downloadsDir())

@@ -1,7 +1,6 @@
 #include "Classification.h"
 #include "Cli.h"
 #include "CommonProvider.h"
-#include "UsersReader.h"
 
 namespace {
 
@@ -44,14 +43,11 @@ Command listCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        UserList soldiers;
-        try {
-            soldiers = readUsers(*provider.database);
-        } catch (const std::exception& e) {
-            return failWith(
-                io,
-                QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
+        auto read = readAllSoldiers(provider, io);
+        if (!read) {
+            return static_cast<int>(ExitFailed);
         }
+        UserList soldiers = std::move(*read);
         if (parser.isSet(QStringLiteral("bn"))) {
             const QString bn = parser.value(QStringLiteral("bn"));
             soldiers.removeIf([&](const UserPtr& u) { return u->bn != bn; });

@@ -249,88 +249,72 @@ QWidget* testpage::textBox(InputfieldWithoutBorder*& box, TextField* field, cons
     return frame;
 }
 
-QWidget* testpage::buildLoansBody() {
-    CommonProvider& p = provider();
+QWidget* testpage::buildCountBody(const CountPage& spec, CustomDropdown*& dropdown,
+                                  QWidget*& followUp, InputfieldWithoutBorder*& box,
+                                  QLayout* followUpCaption) {
     auto* page = new QWidget;
     auto* rows = new QVBoxLayout(page);
     rows->setContentsMargins(0, 4, 0, 0);
     rows->setSpacing(14);
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(20);
-    countRow->addWidget(countLabel(QStringLiteral("No of Loans")));
-    m_loanCount = new CustomDropdown(
-        QString(), p.countOptionsFromZero,
-        [this](const QString& chosen) {
-            provider().selectedLoanCount = chosen;
+    countRow->addWidget(countLabel(spec.caption));
+    dropdown = new CustomDropdown(
+        QString(), spec.options,
+        [this, spec, &box](const QString& chosen) {
+            provider().*spec.choice = chosen;
             provider().notifyListeners();
             build();
-            if (ExamRules::showsLoanAbout(provider().selectedLoanCount)) {
-                m_loanAbout->setFocus(Qt::OtherFocusReason);
+            if (spec.showsFollowUp(provider().*spec.choice)) {
+                box->setFocus(Qt::OtherFocusReason);
             }
         },
-        QStringLiteral("Number"), true, page);
-    m_loanCount->setFixedWidth(260);
-    m_loanCount->installEventFilter(this);
-    countRow->addWidget(m_loanCount);
+        spec.word, true, page);
+    dropdown->setFixedWidth(260);
+    dropdown->installEventFilter(this);
+    countRow->addWidget(dropdown);
     countRow->addStretch(1);
     rows->addLayout(countRow);
 
-    m_loanFollowUp = new QWidget(page);
-    auto* follow = new QVBoxLayout(m_loanFollowUp);
+    followUp = new QWidget(page);
+    auto* follow = new QVBoxLayout(followUp);
     follow->setContentsMargins(0, 0, 0, 0);
     follow->setSpacing(10);
-    follow->addWidget(new Regular(QStringLiteral("Kya aap chuka pate ho yeh loan."),
-                                  {.size = 17, .weight = QFont::Bold}));
-    follow->addWidget(textBox(m_loanAbout, &p.loanAboutCtrl, QStringLiteral("loanAboutCtrl")));
-    rows->addWidget(m_loanFollowUp);
+    follow->addLayout(followUpCaption);
+    follow->addWidget(textBox(box, spec.field, spec.boxName));
+    rows->addWidget(followUp);
     rows->addStretch(1);
     return page;
 }
 
+QWidget* testpage::buildLoansBody() {
+    CommonProvider& p = provider();
+    auto* caption = new QHBoxLayout;
+    caption->addWidget(new Regular(QStringLiteral("Kya aap chuka pate ho yeh loan."),
+                                   {.size = 17, .weight = QFont::Bold}));
+    return buildCountBody(
+        {QStringLiteral("No of Loans"), p.countOptionsFromZero, QStringLiteral("Number"),
+         &CommonProvider::selectedLoanCount, &ExamRules::showsLoanAbout, &p.loanAboutCtrl,
+         QStringLiteral("loanAboutCtrl")},
+        m_loanCount, m_loanFollowUp, m_loanAbout, caption);
+}
+
 QWidget* testpage::buildSimBody() {
     CommonProvider& p = provider();
-    auto* page = new QWidget;
-    auto* rows = new QVBoxLayout(page);
-    rows->setContentsMargins(0, 4, 0, 0);
-    rows->setSpacing(14);
-    auto* countRow = new QHBoxLayout;
-    countRow->setSpacing(20);
-    countRow->addWidget(countLabel(QStringLiteral("No of Sim card")));
-    m_simCount = new CustomDropdown(
-        QString(), p.countOptionsFromOne,
-        [this](const QString& chosen) {
-            provider().selectedSimCount = chosen;
-            provider().notifyListeners();
-            build();
-            if (ExamRules::showsSimPurpose(provider().selectedSimCount)) {
-                m_simPurpose->setFocus(Qt::OtherFocusReason);
-            }
-        },
-        QStringLiteral("Sim Count"), true, page);
-    m_simCount->setFixedWidth(260);
-    m_simCount->installEventFilter(this);
-    countRow->addWidget(m_simCount);
-    countRow->addStretch(1);
-    rows->addLayout(countRow);
-
-    m_simFollowUp = new QWidget(page);
-    auto* follow = new QVBoxLayout(m_simFollowUp);
-    follow->setContentsMargins(0, 0, 0, 0);
-    follow->setSpacing(10);
-    auto* label = new QHBoxLayout;
-    label->setSpacing(0);
+    auto* caption = new QHBoxLayout;
+    caption->setSpacing(0);
     auto* purpose = new Semibold(QStringLiteral("Purpose "), {.size = 17, .maxLines = 1});
     purpose->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    label->addWidget(purpose);
-    label->addWidget(
+    caption->addWidget(purpose);
+    caption->addWidget(
         new Regular(QStringLiteral("  (Agar 1 se jyada hain toh kis kaam se upyog karte ho). "),
                     {.size = 16, .maxLines = 2}),
         1);
-    follow->addLayout(label);
-    follow->addWidget(textBox(m_simPurpose, &p.simPurposeCtrl, QStringLiteral("simPurposeCtrl")));
-    rows->addWidget(m_simFollowUp);
-    rows->addStretch(1);
-    return page;
+    return buildCountBody(
+        {QStringLiteral("No of Sim card"), p.countOptionsFromOne, QStringLiteral("Sim Count"),
+         &CommonProvider::selectedSimCount, &ExamRules::showsSimPurpose, &p.simPurposeCtrl,
+         QStringLiteral("simPurposeCtrl")},
+        m_simCount, m_simFollowUp, m_simPurpose, caption);
 }
 
 QWidget* testpage::buildSuggestionBody() {

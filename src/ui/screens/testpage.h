@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "CommonProvider.h"
 #include "ExamRules.h"
 #include "app/Screen.h"
 
@@ -12,6 +13,7 @@ class InputfieldWithoutBorder;
 class PageBadge;
 class PopupOverlay;
 class ProgressStrip;
+class QLayout;
 class QStackedLayout;
 class QStackedWidget;
 class TapButton;
@@ -50,6 +52,18 @@ class testpage : public Screen {
 
     QWidget* buildHeader();
     QWidget* buildQuestionBody();
+    // A further page with a count drop-down and the follow-up box a count may show.
+    struct CountPage {
+        QString caption;
+        QStringList options;
+        QString word;  // the drop-down's label word
+        std::optional<QString> CommonProvider::*choice;
+        bool (*showsFollowUp)(const std::optional<QString>&);
+        TextField* field;
+        QString boxName;
+    };
+    QWidget* buildCountBody(const CountPage& spec, CustomDropdown*& dropdown, QWidget*& followUp,
+                            InputfieldWithoutBorder*& box, QLayout* followUpCaption);
     QWidget* buildLoansBody();
     QWidget* buildSimBody();
     QWidget* buildSuggestionBody();
