@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include "CommonProvider.h"
@@ -11,29 +10,6 @@
 #include "TestSupport.h"
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const TempHome& home, const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    env.remove(QStringLiteral("XDG_DATA_HOME"));
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(home.path());
-    process.start(QStringLiteral(BREVANE_CLI_PATH), args);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -83,7 +59,7 @@ class TestCliExport : public QObject {
 void TestCliExport::writesEveryoneIntoDownloads() {
     TempHome home;
     seedSoldiers();
-    const Run run = runCli(home, {QStringLiteral("export-personnel")});
+    const CliRun run = runCli(home.path(), {QStringLiteral("export-personnel")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     const QString path = run.out.trimmed();
@@ -102,7 +78,7 @@ void TestCliExport::writesEveryoneIntoDownloads() {
 void TestCliExport::sameBytesAsTheDataPage() {
     TempHome home;
     seedSoldiers();
-    const Run run = runCli(home, {QStringLiteral("export-personnel")});
+    const CliRun run = runCli(home.path(), {QStringLiteral("export-personnel")});
     QCOMPARE(run.exitCode, 0);
 
     auto p = seededProvider();
@@ -115,10 +91,11 @@ void TestCliExport::namedFolderAndNoReplacing() {
     TempHome home;
     seedSoldiers();
     const QString folder = home.path() + QStringLiteral("/out/nested");
-    const Run first = runCli(home, {QStringLiteral("export-personnel"), QStringLiteral("--out"),
-                                    QStringLiteral("out/nested")});
-    const Run second =
-        runCli(home, {QStringLiteral("export-personnel"), QStringLiteral("--out"), folder});
+    const CliRun first =
+        runCli(home.path(), {QStringLiteral("export-personnel"), QStringLiteral("--out"),
+                             QStringLiteral("out/nested")});
+    const CliRun second =
+        runCli(home.path(), {QStringLiteral("export-personnel"), QStringLiteral("--out"), folder});
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(second.exitCode, 0);
     QCOMPARE(QFileInfo(first.out.trimmed()).absolutePath(), folder);
@@ -142,8 +119,8 @@ void TestCliExport::unwritableFolder() {
         QFile blocker(home.path() + QStringLiteral("/blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
     }
-    const Run run =
-        runCli(home, {QStringLiteral("export-personnel"), QStringLiteral("--out"), out});
+    const CliRun run =
+        runCli(home.path(), {QStringLiteral("export-personnel"), QStringLiteral("--out"), out});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith("brevane-cli: cannot write the personnel file into "),

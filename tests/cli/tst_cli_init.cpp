@@ -4,34 +4,10 @@
 #include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& args, const QString& home) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.remove("XDG_CONFIG_HOME");
-    env.remove("XDG_DOCUMENTS_DIR");
-    process.setProcessEnvironment(env);
-    process.start(BREVANE_CLI_PATH, args);
-    if (!process.waitForFinished(60000)) {
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-}  // namespace
+#include "TestSupport.h"
 
 class TestCliInit : public QObject {
     Q_OBJECT
@@ -46,8 +22,8 @@ class TestCliInit : public QObject {
 
 void TestCliInit::initCreatesTheSeededDatabase() {
     QTemporaryDir home;
-    const Run run = cli({"init"}, home.path());
-    QCOMPARE(run.status, 0);
+    const CliRun run = runCli(home.path(), {"init"});
+    QCOMPARE(run.exitCode, 0);
     const QString expected = home.path() + "/Documents/databases/BrevaneDB.db";
     QCOMPARE(run.out.trimmed(), expected);
     QCOMPARE(run.err, QString());
@@ -67,14 +43,14 @@ void TestCliInit::initCreatesTheSeededDatabase() {
 void TestCliInit::initOpensAnExistingFileUnchanged() {
     QTemporaryDir home;
     const QString db = home.path() + "/elsewhere/unit.db";
-    QCOMPARE(cli({"init", "--db", db}, home.path()).status, 0);
+    QCOMPARE(runCli(home.path(), {"init", "--db", db}).exitCode, 0);
     const QByteArray first = [&] {
         QFile f(db);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(!first.isEmpty());
-    const Run again = cli({"init", "--db", db}, home.path());
-    QCOMPARE(again.status, 0);
+    const CliRun again = runCli(home.path(), {"init", "--db", db});
+    QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.out.trimmed(), db);
     QFile f(db);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -88,8 +64,8 @@ void TestCliInit::initRefusesAnUnusablePath() {
     QFile blocker(home.path() + "/not-a-folder");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Run run = cli({"init", "--db", home.path() + "/not-a-folder/x.db"}, home.path());
-    QCOMPARE(run.status, 1);
+    const CliRun run = runCli(home.path(), {"init", "--db", home.path() + "/not-a-folder/x.db"});
+    QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());
     QVERIFY(run.err.startsWith("brevane-cli: cannot open the database"));
     QCOMPARE(run.err.count('\n'), 1);
@@ -97,8 +73,8 @@ void TestCliInit::initRefusesAnUnusablePath() {
     if (::geteuid() != 0) {
         QDir().mkpath(home.path() + "/ro");
         QFile::setPermissions(home.path() + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const Run ro = cli({"init", "--db", home.path() + "/ro/x.db"}, home.path());
-        QCOMPARE(ro.status, 1);
+        const CliRun ro = runCli(home.path(), {"init", "--db", home.path() + "/ro/x.db"});
+        QCOMPARE(ro.exitCode, 1);
         QVERIFY(ro.err.contains("cannot"));
         QVERIFY(!QFileInfo::exists(home.path() + "/ro/x.db"));
     }
@@ -116,8 +92,8 @@ void TestCliInit::usageErrors_data() {
 void TestCliInit::usageErrors() {
     QFETCH(QStringList, args);
     QTemporaryDir home;
-    const Run run = cli(args, home.path());
-    QCOMPARE(run.status, 2);
+    const CliRun run = runCli(home.path(), args);
+    QCOMPARE(run.exitCode, 2);
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!QFileInfo::exists(home.path() + "/Documents/databases/BrevaneDB.db"));
 }

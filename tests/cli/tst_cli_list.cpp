@@ -1,5 +1,4 @@
 // brevane-cli list: every soldier with the labels the data page shows.
-#include <QProcess>
 #include <QTest>
 
 #include "CommonProvider.h"
@@ -7,28 +6,6 @@
 #include "TestSupport.h"
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const TempHome& home, const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-    env.remove(QStringLiteral("XDG_DATA_HOME"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(BREVANE_CLI_PATH), args);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 const QString kHeader = QStringLiteral(
     "army_no\trank\tname\tbn\tscore\tExamStatus\tself_evaluation\tsenior_jco_evaluation\n");
@@ -114,7 +91,7 @@ void TestCliList::cells() {
                         {"ExamStatus", status},
                         {"jcoreview", review}});
     }
-    const Run run = runCli(home, {QStringLiteral("list")});
+    const CliRun run = runCli(home.path(), {QStringLiteral("list")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader + QStringLiteral("15512345\tSep\tRam\t1 BN\t%1\t%2\t%3\t%4\n")
                                     .arg(score.toString(), status.toString(), self, jco));
@@ -153,7 +130,7 @@ void TestCliList::storedRows() {
         setRows(*p, rows);
         addSoldier(*p, {{"army_no", "1"}, {"score", score}, {"ExamStatus", "1"}});
     }
-    const Run run = runCli(home, {QStringLiteral("list")});
+    const CliRun run = runCli(home.path(), {QStringLiteral("list")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader + QStringLiteral("1\t\t\t\t%1\t1\t%2\tPENDING\n").arg(score, self));
 }
@@ -182,15 +159,17 @@ void TestCliList::orderFilterAndEscapes() {
     const QString third =
         QStringLiteral("2\tNk\t\t1 BN\t0\t2\tEXAM LEFT IN MID WAY\tMODERATE STRESS\n");
 
-    Run run = runCli(home, {QStringLiteral("list")});
+    CliRun run = runCli(home.path(), {QStringLiteral("list")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader + first + second + third);
 
-    run = runCli(home, {QStringLiteral("list"), QStringLiteral("--bn"), QStringLiteral("1 BN")});
+    run = runCli(home.path(),
+                 {QStringLiteral("list"), QStringLiteral("--bn"), QStringLiteral("1 BN")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader + first + third);
 
-    run = runCli(home, {QStringLiteral("list"), QStringLiteral("--bn"), QStringLiteral("1 B")});
+    run = runCli(home.path(),
+                 {QStringLiteral("list"), QStringLiteral("--bn"), QStringLiteral("1 B")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader);
 }
@@ -204,7 +183,7 @@ void TestCliList::namedDatabase() {
         QVERIFY(p.dbcreate());
         addSoldier(p, {{"army_no", "7"}, {"score", "20"}, {"ExamStatus", "1"}});
     }
-    const Run run = runCli(home, {QStringLiteral("list"), QStringLiteral("--db"), file});
+    const CliRun run = runCli(home.path(), {QStringLiteral("list"), QStringLiteral("--db"), file});
     QCOMPARE(run.exitCode, 0);
     // A database without category rows.
     QCOMPARE(run.out, kHeader + QStringLiteral("7\t\t\t\t20\t1\t-----\tPENDING\n"));
@@ -216,12 +195,12 @@ void TestCliList::unreadableDatabase() {
         auto p = seededProvider();
         exec(*p, QStringLiteral("DROP TABLE Users"));
     }
-    Run run = runCli(home, {QStringLiteral("list")});
+    CliRun run = runCli(home.path(), {QStringLiteral("list")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(QStringLiteral("no such table")), qPrintable(run.err));
 
-    run = runCli(home, {QStringLiteral("list"), QStringLiteral("extra")});
+    run = runCli(home.path(), {QStringLiteral("list"), QStringLiteral("extra")});
     QCOMPARE(run.exitCode, 2);
 }
 

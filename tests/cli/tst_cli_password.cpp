@@ -1,7 +1,6 @@
 // brevane-cli set-password: the password comes from standard input and only its
 // hash reaches the settings file that the program reads.
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include "Passwords.h"
@@ -10,25 +9,8 @@
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run setPassword(const QStringList& args, const QByteArray& input) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", qEnvironmentVariable("HOME"));
-    process.setProcessEnvironment(env);
-    process.start(BREVANE_CLI_PATH, QStringList{"set-password"} + args);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000)) {
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+CliRun setPassword(const QStringList& args, const QByteArray& input) {
+    return runCli(qEnvironmentVariable("HOME"), QStringList{"set-password"} + args, input);
 }
 
 }  // namespace
@@ -59,8 +41,8 @@ void TestCliPassword::storesOnlyTheHash() {
     QFETCH(QByteArray, input);
     QFETCH(QString, password);
     TempHome home;
-    const Run run = setPassword({role}, input);
-    QCOMPARE(run.status, 0);
+    const CliRun run = setPassword({role}, input);
+    QCOMPARE(run.exitCode, 0);
     QVERIFY(!run.out.contains(password));
     const auto secret = Passwords::fromName(role);
     QVERIFY(secret);
@@ -89,8 +71,8 @@ void TestCliPassword::refusals() {
     QFETCH(QByteArray, input);
     QFETCH(int, status);
     TempHome home;
-    const Run run = setPassword(args, input);
-    QCOMPARE(run.status, status);
+    const CliRun run = setPassword(args, input);
+    QCOMPARE(run.exitCode, status);
     QVERIFY(!run.err.isEmpty());
     QCOMPARE(Passwords::anyRolePasswordSet(), false);
     QCOMPARE(Passwords::isSet(Passwords::Secret::Admin), false);

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 
 #include "Bootstrap.h"
@@ -66,4 +67,24 @@ QString scalar(CommonProvider& provider, const QString& sql) {
 
 void exec(CommonProvider& provider, const QString& sql) {
     provider.database->exec(sql.toStdString());
+}
+
+CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(home);
+    process.start(QStringLiteral(BREVANE_CLI_PATH), args);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -29,6 +30,17 @@ class TempHome {
 
 // A provider whose database was created and seeded in the current HOME.
 std::unique_ptr<CommonProvider> seededProvider();
+
+// What one run of brevane-cli did.
+struct CliRun {
+    int exitCode = -1;  // -1 when it did not finish
+    QString out;
+    QString err;
+};
+
+// Runs brevane-cli with `args` in the folder `home`, which is also its HOME, feeding
+// `input` to its standard input.
+CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input = {});
 
 // Runs one SQL statement on the provider's connection and returns the first
 // column of the first row as text ("" for none).

@@ -2,7 +2,9 @@
 
 // For widget tests: a fresh HOME with a seeded database, the program-wide state,
 // and the program's window with its screen stack, waits shortened to nothing.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include "Bootstrap.h"
@@ -12,6 +14,8 @@
 #include "app/AppWindow.h"
 #include "app/Providers.h"
 #include "app/Screen.h"
+#include "widgets/InputFormField.h"
+#include "widgets/NoticeBar.h"
 
 struct UiHarness {
     TempHome home;
@@ -54,8 +58,29 @@ struct UiHarness {
         }
     }
 
+    // The notice on show first, then those waiting.
+    QStringList notices() { return NoticeBar::of(&window)->messages(); }
+
     template <typename T>
     T find(const QString& name) {
         return current() ? current()->findChild<T>(name) : nullptr;
     }
 };
+
+// Clicks the visible button called `name` under `parent` and lets the result settle.
+inline void click(QWidget* parent, const QString& name) {
+    auto* button = parent->findChild<QAbstractButton*>(name);
+    QVERIFY2(button, qPrintable("no button " + name));
+    QVERIFY2(button->isVisible(), qPrintable("hidden button " + name));
+    QTest::mouseClick(button, Qt::LeftButton);
+    UiHarness::settle();
+}
+
+// Replaces the text of the entry called `name` under `parent` by typing `text`.
+inline void typeInto(QWidget* parent, const QString& name, const QString& text) {
+    auto* field = parent->findChild<InputFormField*>(name);
+    QVERIFY2(field, qPrintable("no field " + name));
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), text);
+}

@@ -31,18 +31,6 @@ namespace {
 const QString kBn = QStringLiteral("1 JAK RIF");
 const QString kOther = QStringLiteral("14 RAJPUT");
 
-QStringList notices(UiHarness& h) {
-    return NoticeBar::of(&h.window)->messages();
-}
-
-void click(QWidget* parent, const QString& name) {
-    auto* button = parent->findChild<QAbstractButton*>(name);
-    QVERIFY2(button, qPrintable(name));
-    QVERIFY2(button->isVisible(), qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
-    UiHarness::settle();
-}
-
 void addSoldier(CommonProvider& p, const QString& armyNo, const QString& bn,
                 const QString& examStatus = QStringLiteral("0"), const QString& answers = {}) {
     QVERIFY(p.insertdata(Schema::Users, {{"army_no", armyNo},
@@ -197,7 +185,7 @@ void TestRosterScreen::examinationCell() {
         QFile file(QDir::homePath() + QStringLiteral("/Downloads/") + downloads().first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("QUESTION,ANSWER \r\n\"Neend, theek se aati hai?\",2"));
-        QCOMPARE(notices(h), QStringList{QStringLiteral("DOWNLOADED")});
+        QCOMPARE(h.notices(), QStringList{QStringLiteral("DOWNLOADED")});
         QCOMPARE(topmostPopup(&h.window), nullptr);
     } else {
         QVERIFY(downloads().isEmpty());
@@ -268,7 +256,7 @@ void TestRosterScreen::deletingOnALaterPageShowsTheFirst() {
     QCOMPARE(countLine(roster), QStringLiteral("10 Out Of 12"));
     QCOMPARE(scalar(h.provider(), QStringLiteral("SELECT count(*) FROM Users WHERE army_no='A12'")),
              QStringLiteral("0"));
-    QCOMPARE(notices(h), QStringList{QStringLiteral("User Delete Successfully")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("User Delete Successfully")});
 }
 
 void TestRosterScreen::saveAllAndRemoveAll() {
@@ -296,7 +284,7 @@ void TestRosterScreen::saveAllAndRemoveAll() {
              kOther);
     QVERIFY(shownArmyNos(roster).isEmpty());
     QCOMPARE(countLine(roster), QStringLiteral("0 Out Of 3"));
-    QCOMPARE(notices(h), QStringList{QStringLiteral("DATA SAVED SUCCESSFULLYD")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("DATA SAVED SUCCESSFULLYD")});
 }
 
 void TestRosterScreen::saveAllThatCannotWriteShowsNoSuccess() {
@@ -307,7 +295,7 @@ void TestRosterScreen::saveAllThatCannotWriteShowsNoSuccess() {
     DataPageuser* roster = openRoster(h);
     QVERIFY(roster);
     click(roster, QStringLiteral("SAVE ALL"));
-    const QStringList shown = notices(h);
+    const QStringList shown = h.notices();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().startsWith(QStringLiteral("FILE NOT SAVED: ")));
 }
@@ -447,7 +435,7 @@ void TestRosterScreen::addThroughThePopup() {
         QStringLiteral("SEP|KARAN VERMA|C COY|1 JAK RIF|12|05 Mar 2021|MED CAT|2105|MARRIED|0"));
     QCOMPARE(p.pageIndex, 0);
     QCOMPARE(shownArmyNos(roster), (QStringList{"JC1A", "JC123XY"}));
-    QCOMPARE(notices(h), QStringList{QStringLiteral("USER ADDED SUCCESSFULLY")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("USER ADDED SUCCESSFULLY")});
 }
 
 void TestRosterScreen::editThroughThePopup() {
@@ -474,7 +462,7 @@ void TestRosterScreen::editThroughThePopup() {
              QStringLiteral(R"(MOHAN LAL|1|37|[{"id":1,"answer":"2","question":"Q"}]|more leave)"));
     QCOMPARE(roster->cellAt(0, 2)->text(), QStringLiteral("MOHAN LAL"));
     QCOMPARE(roster->cellAt(0, 9)->text(), QStringLiteral("EXAM APPEARED"));
-    QCOMPARE(notices(h), QStringList{QStringLiteral("USER UPDATED SUCCESSFULLY")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("USER UPDATED SUCCESSFULLY")});
 }
 
 QTEST_MAIN(TestRosterScreen)

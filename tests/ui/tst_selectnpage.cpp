@@ -20,18 +20,6 @@
 
 namespace {
 
-QStringList notices(UiHarness& h) {
-    return NoticeBar::of(&h.window)->messages();
-}
-
-void click(QWidget* parent, const QString& name) {
-    auto* button = parent->findChild<QAbstractButton*>(name);
-    QVERIFY2(button, qPrintable(name));
-    QVERIFY2(button->isVisible(), qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
-    UiHarness::settle();
-}
-
 void chooseIn(CustomDropdown* dropdown, const QString& entry) {
     QTest::mouseClick(dropdown, Qt::LeftButton);
     QVERIFY(dropdown->isListOpen());
@@ -41,12 +29,6 @@ void chooseIn(CustomDropdown* dropdown, const QString& entry) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(row, 0)).center());
     UiHarness::settle();
-}
-
-void typeInto(QWidget* parent, const QString& field, const QString& text) {
-    auto* entry = parent->findChild<InputFormField*>(field);
-    QVERIFY2(entry, qPrintable(field));
-    QTest::keyClicks(entry->lineEdit(), text);
 }
 
 QString bnId(CommonProvider& p, const QString& name) {
@@ -87,7 +69,7 @@ void TestSelectnpage::chooseAndProceed() {
     QVERIFY(!h.find<CustomAppbar*>(QStringLiteral("CustomAppbar"))->findChild<QWidget*>("back"));
 
     click(screen, QStringLiteral("Proceed"));
-    QCOMPARE(notices(h), QStringList{QStringLiteral("PLEASE SELECT BN ")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("PLEASE SELECT BN ")});
     QCOMPARE(h.current(), screen);
 
     chooseIn(dropdown, QStringLiteral("14 RAJPUT"));
@@ -163,8 +145,8 @@ void TestSelectnpage::addBattalions() {
     QVERIFY(!form->isVisible());
     QCOMPARE(scalar(p, QStringLiteral("SELECT count(*) FROM Bataliyan")), QStringLiteral("1"));
 
-    QCOMPARE(notices(h), (QStringList{"PLEASE ENTER BN/REGT NAME", "PLEASE ENTER POSTED STR",
-                                      "BN ADDED SUCCESSFULLY", "BN ADDED ALREADY "}));
+    QCOMPARE(h.notices(), (QStringList{"PLEASE ENTER BN/REGT NAME", "PLEASE ENTER POSTED STR",
+                                       "BN ADDED SUCCESSFULLY", "BN ADDED ALREADY "}));
 }
 
 void TestSelectnpage::deleteBattalion() {
@@ -205,7 +187,7 @@ void TestSelectnpage::deleteBattalion() {
     QCOMPARE(dropdown->shownText(), QStringLiteral("SELECT BN"));
     QCOMPARE(dropdown->options(), (QStringList{"SELECT BN", "14 RAJPUT"}));
     QVERIFY(!h.find<QAbstractButton*>(QStringLiteral("DELETE BN"))->isVisible());
-    QCOMPARE(notices(h), QStringList{QStringLiteral("BN DELETE SUCCESSFULLY ")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("BN DELETE SUCCESSFULLY ")});
 }
 
 QTEST_MAIN(TestSelectnpage)

@@ -33,20 +33,6 @@ QString notice(QWidget* window) {
     return NoticeBar::of(window)->text();
 }
 
-void click(QWidget* parent, const QString& name) {
-    auto* button = parent->findChild<TapButton*>(name);
-    QVERIFY2(button, qPrintable("no button " + name));
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void typeInto(QWidget* parent, const QString& name, const QString& text) {
-    auto* field = parent->findChild<InputFormField*>(name);
-    QVERIFY2(field, qPrintable("no field " + name));
-    field->lineEdit()->setFocus();
-    field->lineEdit()->selectAll();
-    QTest::keyClicks(field->lineEdit(), text);
-}
-
 // Logs in through the login screen and waits for the role's first screen.
 void loginAs(UiHarness& ui, const QString& name, const QString& password, const QString& first) {
     ui.routes().gotologin();
@@ -329,6 +315,7 @@ void TestShell::backAndTitleControls() {
     QCOMPARE(ui.current()->objectName(), QString("Selectnpage"));
     // A plain back control closes the screen.
     ui.routes().gotoEnterNumber();
+    UiHarness::settle();
     click(ui.current(), "back");
     UiHarness::settle();
     QCOMPARE(ui.current()->objectName(), QString("Selectnpage"));
