@@ -22,5 +22,9 @@ std::unique_ptr<SQLite::Database> DatabaseFactory::open(const QString& path) con
     auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
                                                  SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db->setBusyTimeout(5000);
+    // Read through a memory map: loading every soldier walks the answer lists' overflow
+    // pages, and a map spares copying them out of the page cache on every load. SQLite
+    // still writes through ordinary file writes.
+    db->exec("PRAGMA mmap_size=2147483648");
     return db;
 }
