@@ -87,14 +87,14 @@ Dashboard::Dashboard(AppRoutes& routes, int mode)
             QStringLiteral("START\nEXAMINATION"), QStringLiteral("edit"),
             [&routes] { routes.gotoEnterNumber(); }, this);
         second = new Tile(
-            QStringLiteral("VIEW DATA"), QStringLiteral("download"),
+            QStringLiteral("VIEW DATA"), QStringLiteral("eye"),
             [&routes] { routes.gotodatapageuser(); }, this);
     } else {
         first = new Tile(
             QStringLiteral("UPDATE \nQUESTIONNAIRE"), QStringLiteral("edit"),
             [this, &routes] { openQuesPasswordPopup(routes, this); }, this);
         second = new Tile(
-            QStringLiteral("VIEW DATA"), QStringLiteral("download"),
+            QStringLiteral("VIEW DATA"), QStringLiteral("eye"),
             [&routes] { routes.gotodatapage(); }, this);
     }
     auto* tiles = new QHBoxLayout;
