@@ -33,3 +33,16 @@ void drawFocusRing(QPainter& painter, const QRectF& box, qreal radius) {
 }
 
 }  // namespace ButtonPainting
+
+void ButtonPainting::drawDarkBox(QPainter& painter, const QRectF& box, qreal radius, bool down,
+                                 bool hovered) {
+    QColor fill = AppColors::darkBlue;
+    if (down) {
+        fill = fill.darker(130);
+    } else if (hovered) {
+        fill = fill.lighter(135);
+    }
+    painter.setPen(QPen(AppColors::grey, 1.0));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, radius, radius);
+}

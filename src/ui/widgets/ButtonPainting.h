@@ -13,6 +13,9 @@ namespace ButtonPainting {
 QFont labelFont(int pixelSize = 15);
 // The label in white on one line, cut with an ellipsis when it does not fit.
 void drawLabel(QPainter& painter, const QRectF& box, const QString& label, const QFont& font);
+// The dark blue box with a grey border of MyButton and RoundedConatiner, darker while
+// pressed and lighter under the pointer.
+void drawDarkBox(QPainter& painter, const QRectF& box, qreal radius, bool down, bool hovered);
 // The keyboard-focus outline just inside `box`.
 void drawFocusRing(QPainter& painter, const QRectF& box, qreal radius);
 

@@ -34,16 +34,8 @@ void MyButton::paintEvent(QPaintEvent*) {
     if (!isEnabled()) {
         painter.setOpacity(0.5);
     }
-    QColor fill = AppColors::darkBlue;
-    if (isDown()) {
-        fill = fill.darker(130);
-    } else if (isHovered()) {
-        fill = fill.lighter(135);
-    }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(AppColors::grey, 1.0));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, m_style.radius, m_style.radius);
+    ButtonPainting::drawDarkBox(painter, box, m_style.radius, isDown(), isHovered());
     if (showsFocusRing()) {
         ButtonPainting::drawFocusRing(painter, box, m_style.radius);
     }

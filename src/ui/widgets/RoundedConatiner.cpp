@@ -31,16 +31,8 @@ QSize RoundedConatiner::sizeHint() const {
 void RoundedConatiner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = AppColors::darkBlue;
-    if (isDown()) {
-        fill = fill.darker(130);
-    } else if (isHovered()) {
-        fill = fill.lighter(135);
-    }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(AppColors::grey, 1.0));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, kRadius, kRadius);
+    ButtonPainting::drawDarkBox(painter, box, kRadius, isDown(), isHovered());
     if (showsFocusRing()) {
         ButtonPainting::drawFocusRing(painter, box, kRadius);
     }
