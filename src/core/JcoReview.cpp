@@ -7,6 +7,10 @@ const QStringList& optionlist() {
     return options;
 }
 
+bool awaitsReview(const QString& isjcoreview) {
+    return isjcoreview == QLatin1String("0");
+}
+
 QList<JCOQuestionModal> freshQuestions() {
     // The blanks at the start of the questions and at the end of the fifth detail, and
     // the en dash in it, are part of the texts.

@@ -24,6 +24,10 @@ inline constexpr int kQuestions = 6;
 // The ratings every question offers: "1" to "10", in that order.
 const QStringList& optionlist();
 
+// Whether the list offers "Evaluate" for a soldier: his `isjcoreview` is exactly "0"
+// (a NULL column reads as "0"). Any other text, the empty one included, reads as done.
+bool awaitsReview(const QString& isjcoreview);
+
 // The six questions, each rated "1", in the order of the form.
 QList<JCOQuestionModal> freshQuestions();
 
