@@ -5,8 +5,9 @@
 #include "Records.h"
 #include "app/Screen.h"
 
+class CellTable;
 class Datalistwidget;
-class Nodata;
+class Pager;
 class Semibold;
 class TapButton;
 
@@ -42,20 +43,18 @@ class DataPageForJCO : public Screen {
     void initState() override;
 
   private:
-    struct RowCells {
-        QList<Datalistwidget*> cells;  // kColumns of them, the review cell last
+    // The two looks of a review cell; one of them is shown.
+    struct ReviewLooks {
         TapButton* evaluate = nullptr;
         Semibold* done = nullptr;
     };
 
+    QList<Datalistwidget*> makeRow(int row);
     // Loads the page at pageIndex, then labels its scores.
     void loadPage();
 
     UserList m_shown;
-    QList<RowCells> m_rows;
-    Nodata* m_nodata = nullptr;
-    QWidget* m_footer = nullptr;
-    Semibold* m_count = nullptr;
-    TapButton* m_prev = nullptr;
-    TapButton* m_next = nullptr;
+    CellTable* m_table = nullptr;
+    QList<ReviewLooks> m_reviewLooks;
+    Pager* m_pager = nullptr;
 };

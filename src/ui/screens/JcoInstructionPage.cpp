@@ -1,19 +1,12 @@
 #include "JcoInstructionPage.h"
 
-#include <QFrame>
 #include <QVBoxLayout>
 
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
-#include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
-#include "widgets/RoundedPanel.h"
+#include "widgets/InstructionsCard.h"
 #include "widgets/TextStyles.h"
-
-namespace {
-constexpr int kCardWidth = 980;
-constexpr int kCardMargin = 48;
-}  // namespace
 
 const QString& JcoInstructionPage::instructionText() {
     // Two blanks stand before "jawab dena hoga".
@@ -45,26 +38,9 @@ JcoInstructionPage::JcoInstructionPage(AppRoutes& routes)
     column->addWidget(heading);
     column->addSpacing(18);
 
-    auto* card = new RoundedPanel(QColor(0, 30, 56, 190), 18, this);
-    card->setBorder(AppColors::lightBlue, 1.0);
-    card->setFixedWidth(kCardWidth);
-    auto* inside = new QVBoxLayout(card);
-    inside->setContentsMargins(kCardMargin, 30, kCardMargin, 34);
-    inside->setSpacing(14);
-    inside->addWidget(new Regular(
-        QStringLiteral("PLEASE READ ALL INSTRUCTIONS CAREFULLY"),
-        {.size = 16, .colour = QStringLiteral("#9FD3F5"), .centred = true, .weight = QFont::Bold},
-        card));
-    auto* divider = new QFrame(card);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 120);"));
-    inside->addWidget(divider);
-    inside->addSpacing(4);
-    auto* text = new Regular(instructionText(), {.size = 18, .weight = QFont::DemiBold}, card);
-    text->setObjectName(QStringLiteral("instructions"));
-    // The card is as high as its contents ask; the wrapped lines must all be counted.
-    text->setMinimumHeight(text->heightForWidth(kCardWidth - 2 * kCardMargin));
-    inside->addWidget(text);
+    auto* card = new InstructionsCard(instructionText(), this);
+    card->contents()->setContentsMargins(InstructionsCard::kMargin, 30, InstructionsCard::kMargin,
+                                         34);
     column->addWidget(card, 0, Qt::AlignHCenter);
     column->addSpacing(24);
 

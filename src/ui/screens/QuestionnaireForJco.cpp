@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "CommonProvider.h"
@@ -10,6 +9,7 @@
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
 #include "widgets/Buttonwithgradient.h"
+#include "widgets/ClearScrollArea.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/Notices.h"
 #include "widgets/RoundedPanel.h"
@@ -76,15 +76,7 @@ QuestionnaireForJco::QuestionnaireForJco(AppRoutes& routes)
     }
     rows->addStretch(1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);  // setWidget turned it on
-    area->addWidget(scroll, 0, 0);
+    area->addWidget(new ClearScrollArea(content, this), 0, 0);
 
     m_finish = new Buttonwithgradient(
         QStringLiteral("FINISH"), [this] { finish(); }, {.width = 180}, this);
