@@ -214,6 +214,15 @@ class CommonProvider : public QObject {
     template <typename Work>
     bool inTransaction(Work&& work);
 
+    // ---- Senior JCO review ------------------------------------------------------
+    // True while a review is being stored; another submission meanwhile does nothing.
+    bool isJcoReviewSaving = false;
+    // Stores the review of `selecteduser` in its row (isjcoreview "1", jcoreview `score`,
+    // jcoanswervalue `answers`), then in his records of allUsers and finalUserList. When
+    // either list no longer holds him, the page is loaded again instead. On failure the
+    // records stay as they were and the operator is told why.
+    bool storejcoreview(const QString& score, const QString& answers);
+
   signals:
     void changed();
     void warningNotice(const QString& message);

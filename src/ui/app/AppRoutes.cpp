@@ -5,12 +5,15 @@
 #include "Providers.h"
 #include "Screen.h"
 #include "screens/Dashboard.h"
+#include "screens/DataPageForJCO.h"
 #include "screens/DataPageuser.h"
 #include "screens/EnterNumber.h"
 #include "screens/InstructionPage.h"
+#include "screens/JcoInstructionPage.h"
 #include "screens/LoginScreen.h"
 #include "screens/LoginsuccessfulScreen.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/QuestionnaireForJco.h"
 #include "screens/Selectnpage.h"
 #include "screens/SetPasswordsScreen.h"
 #include "screens/SplashScreen.h"
@@ -148,13 +151,13 @@ void AppRoutes::gotosuccesspage() {
 }
 
 void AppRoutes::gotoDataPageForJCO() {
-    push(placeholder(*this, "DataPageForJCO", "databg.png"));
+    push(new DataPageForJCO(*this));
 }
 
 void AppRoutes::gotoJcoInstructionPage() {
-    push(placeholder(*this, "JcoInstructionPage", "questionbg.png"));
+    push(new JcoInstructionPage(*this));
 }
 
 void AppRoutes::gotoQuestionnaireForJco() {
-    push(placeholder(*this, "QuestionnaireForJco", "questionbg.png"));
+    push(new QuestionnaireForJco(*this));
 }

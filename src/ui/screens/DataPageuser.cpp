@@ -1,8 +1,6 @@
 #include "DataPageuser.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "RosterRules.h"
@@ -13,19 +11,21 @@
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
+#include "widgets/CellTable.h"
 #include "widgets/ChildPopup.h"
+#include "widgets/ClearScrollArea.h"
 #include "widgets/ConfirmationDialog.h"
-#include "widgets/DataWidget.h"
 #include "widgets/Datalistwidget.h"
 #include "widgets/IconButton.h"
 #include "widgets/MyButton.h"
-#include "widgets/Nodata.h"
 #include "widgets/Notices.h"
+#include "widgets/Pager.h"
 #include "widgets/PopupOverlay.h"
 #include "widgets/TextStyles.h"
 
 namespace {
 
+constexpr int kNameColumn = 2;
 constexpr int kStatusColumn = 9;
 constexpr int kActionColumn = 10;
 
@@ -81,92 +81,46 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
         this));
     body->addLayout(buttons);
 
-    auto* table = new QWidget;
-    table->setObjectName(QStringLiteral("table"));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(2);
-    for (int c = 0; c < kColumns; ++c) {
-        // Eleven columns share the width: headings in a smaller size, and the longest one
-        // on three lines.
-        auto* heading = new DataWidget(headers()[c]);
-        const bool longest = c == 7;
-        heading->label()->setFont(Semibold::makeFont(longest ? 11 : 12));
-        heading->label()->setMaxLines(longest ? 3 : 2);
-        grid->addWidget(heading, 0, c);
-        grid->setColumnStretch(c, c == 2 ? 2 : 1);
-    }
-    for (int r = 0; r < RosterRules::kPageSize; ++r) {
-        RowCells row;
-        for (int c = 0; c < kStatusColumn; ++c) {
-            row.cells << new Datalistwidget(CellShape::kMiddle, {.label = QString()});
-        }
-        row.cells << new Datalistwidget(CellShape::kMiddle,
-                                        {.label = QString(), .onTap = [this, r] { tapStatus(r); }});
-        auto* actions = new QWidget;
-        auto* actionRow = new QHBoxLayout(actions);
-        actionRow->setContentsMargins(0, 0, 0, 0);
-        actionRow->setSpacing(4);
-        actionRow->addWidget(new IconButton(QStringLiteral("edit"), [this, r] { openEdit(r); },
-                                            {.size = 20,
-                                             .padding = 5,
-                                             .tint = AppColors::white,
-                                             .fallback = QStringLiteral("\u270E"),
-                                             .hint = QStringLiteral("EDIT")}));
-        actionRow->addWidget(new IconButton(QStringLiteral("delete"), [this, r] { askDelete(r); },
-                                            {.size = 20,
-                                             .padding = 5,
-                                             .tint = AppColors::red,
-                                             .fallback = QStringLiteral("\u2716"),
-                                             .hint = QStringLiteral("DELETE")}));
-        row.cells << new Datalistwidget(CellShape::kMiddle, {.child = actions, .iswedget = true});
-        for (int c = 0; c < kColumns; ++c) {
-            grid->addWidget(row.cells[c], r + 1, c);
-        }
-        m_rows << row;
-    }
-    m_nodata = new Nodata;
-    m_nodata->setFixedHeight(90);
-    grid->addWidget(m_nodata, 1, 0, 1, kColumns);
-    grid->setRowStretch(RosterRules::kPageSize + 1, 1);
+    m_table = new CellTable(headers(), kNameColumn, RosterRules::kPageSize,
+                            [this](int r) { return makeRow(r); });
+    body->addWidget(new ClearScrollArea(m_table, this), 1);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(table);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    table->setAutoFillBackground(false);
-    body->addWidget(scroll, 1);
-
-    // The same height with or without its buttons, so the count line stays put.
-    auto* pagerRow = new QWidget(this);
-    pagerRow->setFixedHeight(40);
-    auto* pager = new QHBoxLayout(pagerRow);
-    pager->setContentsMargins(0, 0, 0, 0);
-    pager->setSpacing(12);
-    m_count = new Semibold(QString(), {.size = 16, .maxLines = 1, .start = true}, this);
-    m_count->setObjectName(QStringLiteral("count"));
-    pager->addWidget(m_count, 1);
-    m_prev = new MyButton(
-        QStringLiteral("Prev"), [this] { previousPage(); }, {.height = 40, .width = 110}, this);
-    m_next = new MyButton(
-        QStringLiteral("Next"), [this] { nextPage(); }, {.height = 40, .width = 110}, this);
-    pager->addWidget(m_prev);
-    pager->addWidget(m_next);
-    body->addWidget(pagerRow);
+    m_pager = new Pager([this] { previousPage(); }, [this] { nextPage(); }, this);
+    body->addWidget(m_pager);
 
     watch(&provider());
     build();
 }
 
-Datalistwidget* DataPageuser::cellAt(int row, int column) const {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= kColumns) {
-        return nullptr;
+QList<Datalistwidget*> DataPageuser::makeRow(int r) {
+    QList<Datalistwidget*> cells;
+    for (int c = 0; c < kStatusColumn; ++c) {
+        cells << new Datalistwidget(CellShape::kMiddle, {.label = QString()});
     }
-    return m_rows[row].cells[column];
+    cells << new Datalistwidget(CellShape::kMiddle,
+                                {.label = QString(), .onTap = [this, r] { tapStatus(r); }});
+    auto* actions = new QWidget;
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->setSpacing(4);
+    actionRow->addWidget(new IconButton(QStringLiteral("edit"), [this, r] { openEdit(r); },
+                                        {.size = 20,
+                                         .padding = 5,
+                                         .tint = AppColors::white,
+                                         .fallback = QStringLiteral("\u270E"),
+                                         .hint = QStringLiteral("EDIT")}));
+    actionRow->addWidget(new IconButton(QStringLiteral("delete"), [this, r] { askDelete(r); },
+                                        {.size = 20,
+                                         .padding = 5,
+                                         .tint = AppColors::red,
+                                         .fallback = QStringLiteral("\u2716"),
+                                         .hint = QStringLiteral("DELETE")}));
+    cells << new Datalistwidget(CellShape::kMiddle, {.child = actions, .iswedget = true});
+    return cells;
+}
+
+Datalistwidget* DataPageuser::cellAt(int row, int column) const {
+    return m_table->cellAt(row, column);
 }
 
 void DataPageuser::initState() {
@@ -186,36 +140,19 @@ void DataPageuser::build() {
             m_shown << u;
         }
     }
-    const int count = int(std::min<qsizetype>(m_shown.size(), m_rows.size()));
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const RowCells& row = m_rows[r];
-        const bool used = r < count;
-        for (Datalistwidget* cell : row.cells) {
-            cell->setVisible(used);
-            if (used) {
-                cell->setPosition(CellShape::positionOf(r, count));
-            }
-        }
-        if (!used) {
-            continue;
-        }
+    const int count = int(std::min<qsizetype>(m_shown.size(), m_table->rowCount()));
+    m_table->showRows(count);
+    for (int r = 0; r < count; ++r) {
         const UsersModal& u = *m_shown[r];
-        const QStringList texts = particulars(u);
-        for (int c = 0; c < texts.size(); ++c) {
-            row.cells[c]->setLabel(texts[c]);
-        }
+        m_table->setTexts(r, particulars(u));
         const RosterRules::ExamCell exam = RosterRules::examCell(u.ExamStatus);
-        Datalistwidget* status = row.cells[kStatusColumn];
+        Datalistwidget* status = m_table->cellAt(r, kStatusColumn);
         status->setLabel(exam.text);
         status->setTextColour(exam.colour);
         status->setToolTip(exam.hint);
     }
-    m_nodata->setVisible(count == 0);
 
-    const int onPage = int(p.finalUserList.size());
-    m_count->setText(RosterRules::countLine(p.pageIndex, onPage, int(p.allUsers.size())));
-    m_prev->setVisible(RosterRules::showsPrev(p.pageIndex));
-    m_next->setVisible(RosterRules::showsNext(onPage));
+    m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(p.allUsers.size()));
 }
 
 void DataPageuser::openAdd() {

@@ -5,10 +5,10 @@
 #include "Records.h"
 #include "app/Screen.h"
 
+class CellTable;
 class Datalistwidget;
-class Nodata;
+class Pager;
 class Semibold;
-class TapButton;
 
 // The roster of the chosen battalion, ten soldiers a page: whether each has taken the
 // examination (a tap downloads the answers of one who has), adding, editing and
@@ -39,17 +39,11 @@ class DataPageuser : public Screen {
     void initState() override;
 
   private:
-    struct RowCells {
-        QList<Datalistwidget*> cells;  // kColumns of them, the action cell last
-    };
-
+    QList<Datalistwidget*> makeRow(int row);
     void showStatus(const QString& text, const QString& colour);
 
     UserList m_shown;
-    QList<RowCells> m_rows;
+    CellTable* m_table = nullptr;
     Semibold* m_title = nullptr;
-    Nodata* m_nodata = nullptr;
-    Semibold* m_count = nullptr;
-    TapButton* m_prev = nullptr;
-    TapButton* m_next = nullptr;
+    Pager* m_pager = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "InstructionPage.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -9,17 +8,11 @@
 #include "Log.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
-#include "widgets/AppColors.h"
 #include "widgets/Assets.h"
 #include "widgets/Buttonwithgradient.h"
+#include "widgets/InstructionsCard.h"
 #include "widgets/Notices.h"
-#include "widgets/RoundedPanel.h"
 #include "widgets/TextStyles.h"
-
-namespace {
-constexpr int kCardWidth = 980;
-constexpr int kCardMargin = 48;
-}  // namespace
 
 const QString& InstructionPage::instructionText() {
     static const QString text =
@@ -54,29 +47,9 @@ InstructionPage::InstructionPage(AppRoutes& routes)
     column->addWidget(new CustomAppbar(routes, {}, this));
     column->addStretch(1);
 
-    auto* card = new RoundedPanel(QColor(0, 30, 56, 190), 18, this);
-    card->setBorder(AppColors::lightBlue, 1.0);
-    card->setFixedWidth(kCardWidth);
-    auto* inside = new QVBoxLayout(card);
-    inside->setContentsMargins(kCardMargin, 30, kCardMargin, 30);
-    inside->setSpacing(14);
-
-    inside->addWidget(new Semibold(QStringLiteral("INSTRUCTIONS"), {.size = 30}, card));
-    inside->addWidget(new Regular(
-        QStringLiteral("PLEASE READ ALL INSTRUCTIONS CAREFULLY"),
-        {.size = 16, .colour = QStringLiteral("#9FD3F5"), .centred = true, .weight = QFont::Bold},
-        card));
-    auto* divider = new QFrame(card);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 120);"));
-    inside->addWidget(divider);
-    inside->addSpacing(4);
-
-    auto* text = new Regular(instructionText(), {.size = 18, .weight = QFont::DemiBold}, card);
-    text->setObjectName(QStringLiteral("instructions"));
-    // The card is as high as its contents ask; the wrapped lines must all be counted.
-    text->setMinimumHeight(text->heightForWidth(kCardWidth - 2 * kCardMargin));
-    inside->addWidget(text);
+    auto* card = new InstructionsCard(instructionText(), this);
+    auto* inside = card->contents();
+    inside->insertWidget(0, new Semibold(QStringLiteral("INSTRUCTIONS"), {.size = 30}, card));
     inside->addSpacing(10);
 
     m_consent = new QCheckBox(consentText(), card);

@@ -1,0 +1,70 @@
+// Storing the senior JCO's review of one soldier.
+#include "CommonProvider.h"
+#include "Log.h"
+#include "Schema.h"
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("REVIEW NOT SAVED");
+
+UserPtr firstWithId(const UserList& list, qint64 id) {
+    for (const UserPtr& u : list) {
+        if (u && u->id == id) {
+            return u;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool CommonProvider::storejcoreview(const QString& score, const QString& answers) {
+    if (isJcoReviewSaving) {
+        setLastError(QStringLiteral("a review is being stored"));
+        return false;
+    }
+    if (!selecteduser || !selecteduser->id) {
+        setLastError(QStringLiteral("no soldier is selected"));
+        reportFailure(kNotSaved);
+        return false;
+    }
+    isJcoReviewSaving = true;
+    notifyListeners();
+
+    const qint64 id = *selecteduser->id;
+    bool ok = updatequery({{"isjcoreview", "1"}, {"jcoreview", score}, {"jcoanswervalue", answers}},
+                          id, Schema::Users);
+    // An update that matched no row stored nothing: that must not read as a success.
+    if (ok && database->getChanges() == 0) {
+        setLastError(QStringLiteral("the soldier %1 is no longer in the database").arg(id));
+        ok = false;
+    }
+    qCDebug(lcDiag) << "review of" << id << score << answers << (ok ? "stored" : "NOT stored");
+    if (!ok) {
+        isJcoReviewSaving = false;
+        reportFailure(kNotSaved);
+        notifyListeners();
+        return false;
+    }
+
+    // The records change only once the row has: memory never shows a review that
+    // the database does not hold.
+    const UserPtr inAllUsers = firstWithId(allUsers, id);
+    const UserPtr onPage = firstWithId(finalUserList, id);
+    for (const UserPtr& record : {selecteduser, inAllUsers, onPage}) {
+        if (record) {
+            record->isjcoreview = QStringLiteral("1");
+            record->jcoreview = score;
+            record->jcoanswervalue = answers;
+        }
+    }
+    if (!inAllUsers || !onPage) {
+        qCDebug(lcDiag) << "reviewed soldier" << id << "not in the loaded lists; loading again";
+        if (getuserdata(pageIndex * 10, true)) {
+            getscorevalue();
+        }
+    }
+    isJcoReviewSaving = false;
+    notifyListeners();
+    return true;
+}
