@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+class CustomDropdown;
+class QWidget;
+
+// A drop-down with its caption above it, as the calculator and the chart page lay
+// out their selections. The caption is the drop-down's label, blanks included.
+QWidget* labelledDropdown(CustomDropdown* dropdown, int width, QWidget* parent);
