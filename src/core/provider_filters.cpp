@@ -12,9 +12,15 @@ namespace {
 // The category choices that `list` offers, as the calculator builds them. The
 // soldiers' labels stay as their load made them: the choices are computed
 // aside, so no screen ever shows a label of this other reckoning.
+// With nobody to offer, "CRITERIA" alone: the drop-down always has its heading.
 QStringList categoryChoices(const UserList& list, const QList<CriteriaListmodal>& rows) {
-    return Classification::classifyScores(Classification::ScoreVariant::Dropdown, list, rows)
-        .categories;
+    QStringList choices =
+        Classification::classifyScores(Classification::ScoreVariant::Dropdown, list, rows)
+            .categories;
+    if (choices.isEmpty()) {
+        choices.append(Filters::CriteriaHeading);
+    }
+    return choices;
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ class TestQueryCalculator : public QObject {
     void categoryReadsCurrentRows();
     void joinedLabel();
     void cascadeKeepsShownLabels();
+    void withoutSoldiers();
     void hasPart_data();
     void hasPart();
 };
@@ -303,6 +304,17 @@ void TestQueryCalculator::cascadeKeepsShownLabels() {
     QCOMPARE(p->allUsers.last()->army_no, QStringLiteral("B2"));
     QCOMPARE(p->allUsers.last()->scoreCategory, QStringLiteral("EXAM LEFT IN MID WAY"));
     QCOMPARE(p->userList.last()->scoreCategory, QStringLiteral("EXAM LEFT IN MID WAY"));
+}
+
+void TestQueryCalculator::withoutSoldiers() {
+    TempHome home;
+    auto p = openCalculator({});
+    QVERIFY(p);
+    QCOMPARE(p->bnFilterOptions, QStringList({"Bn"}));
+    QCOMPARE(p->coyFilterOptions, QStringList({"COY/SQN/BTY"}));
+    QCOMPARE(p->userCategoryList, QStringList({"CRITERIA"}));
+    QVERIFY(p->getbnfilter(false));
+    QVERIFY(p->finalUserList.isEmpty());
 }
 
 void TestQueryCalculator::hasPart_data() {

@@ -288,7 +288,7 @@ void Chartpage::drawChart() {
         axisX->append(point.category);
     }
     axisX->setLabelsAngle(-90);
-    axisX->setLabelsFont(axisFont(11));
+    axisX->setLabelsFont(axisFont(10));
     axisX->setLabelsColor(kAxisText);
     axisX->setGridLineVisible(false);
     axisX->setLinePenColor(kAxisText);
