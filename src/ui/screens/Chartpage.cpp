@@ -22,9 +22,10 @@
 #include "Filters.h"
 #include "Log.h"
 #include "Paths.h"
-#include "screens/LabelledDropdown.h"
+#include "screens/FilterDropdowns.h"
 #include "widgets/AppColors.h"
 #include "widgets/ChildPopup.h"
+#include "widgets/Coalesced.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/HexColor.h"
 #include "widgets/IconButton.h"
@@ -147,7 +148,8 @@ Chartpage::Chartpage(CommonProvider& provider, QWidget* parent)
     breakdownLayout->addWidget(m_breakdownText);
     m_breakdown->hide();
 
-    connect(&p, &CommonProvider::changed, this, &Chartpage::scheduleBuild);
+    m_redraw = new Coalesced(this, [this] { build(); });
+    connect(&p, &CommonProvider::changed, m_redraw, &Coalesced::request);
     build();
 }
 
@@ -179,29 +181,13 @@ void Chartpage::start() {
     build();
 }
 
-void Chartpage::scheduleBuild() {
-    if (m_buildPending) {
-        return;
-    }
-    m_buildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_buildPending = false;
-        build();
-    });
-}
-
 void Chartpage::build() {
     const CommonProvider& p = m_provider;
-    m_bn->setOptions(p.chartBnOptions);
-    m_bn->setValue(p.chartBn);
-    m_coy->setOptions(p.coyFilterOptions);
-    m_coy->setValue(p.selectedCoyFilter);
-    m_rank->setOptions(p.rankFilterOptions);
-    m_rank->setValue(p.selectedRankFilter);
-    m_service->setOptions(p.serviceFilterOptions);
-    m_service->setValue(p.selectedServiceFilter);
-    m_criteria->setOptions(p.graphLabels);
-    m_criteria->setValue(p.selectedCriteriaFilter);
+    showChoice(m_bn, p.chartBnOptions, p.chartBn);
+    showChoice(m_coy, p.coyFilterOptions, p.selectedCoyFilter);
+    showChoice(m_rank, p.rankFilterOptions, p.selectedRankFilter);
+    showChoice(m_service, p.serviceFilterOptions, p.selectedServiceFilter);
+    showChoice(m_criteria, p.graphLabels, p.selectedCriteriaFilter);
 
     if (!m_ready || p.isGraphLoading) {
         m_pages->setCurrentIndex(LoadingPage);

@@ -5,6 +5,7 @@
 
 #include "Records.h"
 
+class Coalesced;
 class CommonProvider;
 class CustomDropdown;
 class PopupOverlay;
@@ -57,7 +58,6 @@ class Chartpage : public QWidget {
 
   private:
     void start();
-    void scheduleBuild();
     void build();
     void drawChart();
     void closePopup();
@@ -67,7 +67,7 @@ class Chartpage : public QWidget {
     CommonProvider& m_provider;
     bool m_started = false;
     bool m_ready = false;
-    bool m_buildPending = false;
+    Coalesced* m_redraw = nullptr;
     QList<SalesData> m_points;
     QStringList m_colours;
 

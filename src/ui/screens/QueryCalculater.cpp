@@ -1,12 +1,12 @@
 #include "QueryCalculater.h"
 
 #include <QHBoxLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "CommonProvider.h"
-#include "screens/LabelledDropdown.h"
+#include "screens/FilterDropdowns.h"
 #include "widgets/ChildPopup.h"
+#include "widgets/Coalesced.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/Loading.h"
 #include "widgets/MyButton.h"
@@ -80,7 +80,8 @@ QueryCalculater::QueryCalculater(CommonProvider& provider, QWidget* parent)
     buttonRow->addStretch(1);
     column->addLayout(buttonRow);
 
-    connect(&p, &CommonProvider::changed, this, &QueryCalculater::scheduleBuild);
+    m_redraw = new Coalesced(this, [this] { build(); });
+    connect(&p, &CommonProvider::changed, m_redraw, &Coalesced::request);
     // Quick even with a whole formation loaded, so the pop-up opens already reset.
     p.startquerycalculator();
     build();
@@ -90,29 +91,13 @@ PopupOverlay* QueryCalculater::open(CommonProvider& provider, QWidget* parentScr
     return childpopup(parentScreen, new QueryCalculater(provider));
 }
 
-void QueryCalculater::scheduleBuild() {
-    if (m_buildPending) {
-        return;
-    }
-    m_buildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_buildPending = false;
-        build();
-    });
-}
-
 void QueryCalculater::build() {
     const CommonProvider& p = m_provider;
-    m_bn->setOptions(p.bnFilterOptions);
-    m_bn->setValue(p.selectedBnFilter);
-    m_coy->setOptions(p.coyFilterOptions);
-    m_coy->setValue(p.selectedCoyFilter);
-    m_rank->setOptions(p.rankFilterOptions);
-    m_rank->setValue(p.selectedRankFilter);
-    m_service->setOptions(p.serviceFilterOptions);
-    m_service->setValue(p.selectedServiceFilter);
-    m_criteria->setOptions(p.userCategoryList);
-    m_criteria->setValue(p.selectedCriteriaFilter);
+    showChoice(m_bn, p.bnFilterOptions, p.selectedBnFilter);
+    showChoice(m_coy, p.coyFilterOptions, p.selectedCoyFilter);
+    showChoice(m_rank, p.rankFilterOptions, p.selectedRankFilter);
+    showChoice(m_service, p.serviceFilterOptions, p.selectedServiceFilter);
+    showChoice(m_criteria, p.userCategoryList, p.selectedCriteriaFilter);
     m_calculate->setVisible(!p.isFilterLoading);
     m_loading->setVisible(p.isFilterLoading);
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class Coalesced;
 class CommonProvider;
 class CustomDropdown;
 class Loading;
@@ -25,12 +26,11 @@ class QueryCalculater : public QWidget {
     void calculate();
 
   private:
-    void scheduleBuild();
     void build();
     void closePopup();
 
     CommonProvider& m_provider;
-    bool m_buildPending = false;
+    Coalesced* m_redraw = nullptr;
     CustomDropdown* m_bn = nullptr;
     CustomDropdown* m_coy = nullptr;
     CustomDropdown* m_rank = nullptr;

@@ -1,4 +1,4 @@
-#include "LabelledDropdown.h"
+#include "FilterDropdowns.h"
 
 #include <QVBoxLayout>
 
@@ -18,4 +18,9 @@ QWidget* labelledDropdown(CustomDropdown* dropdown, int width, QWidget* parent) 
         box->setFixedWidth(width);
     }
     return box;
+}
+
+void showChoice(CustomDropdown* dropdown, const QStringList& options, const QString& value) {
+    dropdown->setOptions(options);
+    dropdown->setValue(value);
 }
