@@ -23,14 +23,6 @@ void addSoldiers(CommonProvider& p, const QList<QStringList>& soldiers) {
     }
 }
 
-void setRows(CommonProvider& p, const QList<QStringList>& rows) {
-    QVERIFY(p.deletetable(Schema::Criteria));
-    for (const QStringList& r : rows) {
-        QVERIFY(p.insertdata(Schema::Criteria,
-                             {{"name", r[0]}, {"firstvalue", r[1]}, {"secondvalue", r[2]}}));
-    }
-}
-
 // The seven columns of the default rows, given the counts of each as "s j c".
 QString defaultColumns(const QStringList& counts) {
     const QStringList names = {
@@ -108,7 +100,7 @@ void TestCliSummary::joinedLabel() {
     TempHome home;
     {
         auto p = seededProvider();
-        setRows(*p, {{"A", "0", "20"}, {"B\tX", "10", "30"}});
+        QVERIFY(setCriteriaRows(*p, {{"A", "0", "20"}, {"B\tX", "10", "30"}}));
         addSoldiers(*p, {{"1", "1 BN", "A", "SEP", "5", "12", "1", ""},
                          {"2", "1 BN", "A", "SEP", "5", "25", "1", ""}});
     }

@@ -32,14 +32,6 @@ void addSoldiers(CommonProvider& p, const QList<Soldier>& soldiers) {
     }
 }
 
-void setRows(CommonProvider& p, const QList<QStringList>& rows) {
-    QVERIFY(p.deletetable(Schema::Criteria));
-    for (const QStringList& r : rows) {
-        QVERIFY(p.insertdata(Schema::Criteria,
-                             {{"name", r[0]}, {"firstvalue", r[1]}, {"secondvalue", r[2]}}));
-    }
-}
-
 // "category self jco common" per column, for compact comparisons.
 QStringList columns(const QList<SalesData>& points) {
     QStringList out;
@@ -140,7 +132,7 @@ void TestChart::columns() {
     QFETCH(QStringList, expected);
     TempHome home;
     auto p = seededProvider();
-    setRows(*p, rows);
+    QVERIFY(setCriteriaRows(*p, rows));
     addSoldiers(*p, soldiers);
     QVERIFY(p->getuserwithoutlimit());
     p->chartBn = bn;

@@ -44,14 +44,6 @@ void addSoldiers(CommonProvider& p, const QList<Soldier>& soldiers) {
     }
 }
 
-void setRows(CommonProvider& p, const QList<QStringList>& rows) {
-    QVERIFY(p.deletetable(Schema::Criteria));
-    for (const QStringList& r : rows) {
-        QVERIFY(p.insertdata(Schema::Criteria,
-                             {{"name", r[0]}, {"firstvalue", r[1]}, {"secondvalue", r[2]}}));
-    }
-}
-
 QStringList armyNos(const UserList& users) {
     QStringList out;
     for (const UserPtr& u : users) {
@@ -260,7 +252,7 @@ void TestQueryCalculator::categoryReadsCurrentRows() {
     auto p = seededProvider();
     addSoldiers(*p, kSoldiers);
     QVERIFY(p->getuserdata(0, true));
-    setRows(*p, {{"LOW", "0", "25"}, {"HIGH", "25", "200"}});
+    QVERIFY(setCriteriaRows(*p, {{"LOW", "0", "25"}, {"HIGH", "25", "200"}}));
 
     p->startquerycalculator();
     QCOMPARE(p->userCategoryList, QStringList({"CRITERIA", "LOW", "HIGH", "EXAM NOT GIVEN"}));
@@ -274,7 +266,7 @@ void TestQueryCalculator::categoryReadsCurrentRows() {
 void TestQueryCalculator::joinedLabel() {
     TempHome home;
     auto p = seededProvider();
-    setRows(*p, {{"A", "0", "20"}, {"B", "10", "30"}});
+    QVERIFY(setCriteriaRows(*p, {{"A", "0", "20"}, {"B", "10", "30"}}));
     addSoldiers(*p, {{"J1", "1 BN", "X", "SEP", "1", "12", "1", ""},
                      {"J2", "1 BN", "X", "SEP", "1", "5", "1", ""},
                      {"J3", "1 BN", "X", "SEP", "1", "25", "1", ""}});

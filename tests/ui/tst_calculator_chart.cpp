@@ -57,6 +57,12 @@ void chooseIn(CustomDropdown* dropdown, const QString& entry) {
     UiHarness::settle();
 }
 
+// The soldiers stored, then loaded as the data page loads them.
+bool loadSoldiers(CommonProvider& p) {
+    addSoldiers(p);
+    return !QTest::currentTestFailed() && p.getuserdata(0, true);
+}
+
 QStringList armyNos(const UserList& users) {
     QStringList out;
     for (const UserPtr& u : users) {
@@ -108,8 +114,7 @@ class TestCalculatorChart : public QObject {
 void TestCalculatorChart::calculatorCascadeAndCalculate() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     p.selectedBnFilter = QStringLiteral("14 RAJPUT");  // left by an earlier visit
 
     QueryCalculater::open(p, &h.window);
@@ -148,8 +153,7 @@ void TestCalculatorChart::calculatorCascadeAndCalculate() {
 void TestCalculatorChart::calculatorWithNothingMatching() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     QueryCalculater::open(p, &h.window);
     UiHarness::settle();
     PopupOverlay* popup = topmostPopup(&h.window);
@@ -166,8 +170,7 @@ void TestCalculatorChart::calculatorWithNothingMatching() {
 void TestCalculatorChart::chartColumnsAndColours() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     Chartpage* page = openChart(h);
     QVERIFY(page);
     QCOMPARE(p.chartBn, QStringLiteral("1 JAK RIF"));
@@ -198,8 +201,7 @@ void TestCalculatorChart::chartColumnsAndColours() {
 void TestCalculatorChart::chartSelections() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     Chartpage* page = openChart(h);
     QVERIFY(page);
 
@@ -231,8 +233,7 @@ void TestCalculatorChart::chartSelections() {
 void TestCalculatorChart::breakdownOnHover() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     Chartpage* page = openChart(h);
     QVERIFY(page);
     auto* breakdown = page->findChild<QWidget*>(QStringLiteral("breakdown"));
@@ -261,8 +262,7 @@ void TestCalculatorChart::breakdownOnHover() {
 void TestCalculatorChart::saveChart() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     Chartpage* page = openChart(h);
     QVERIFY(page);
 
@@ -284,8 +284,7 @@ void TestCalculatorChart::saveChart() {
 void TestCalculatorChart::saveChartThatCannotWrite() {
     UiHarness h;
     CommonProvider& p = h.provider();
-    addSoldiers(p);
-    QVERIFY(p.getuserdata(0, true));
+    QVERIFY(loadSoldiers(p));
     QFile blocker(QDir::homePath() + QStringLiteral("/Downloads"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();
