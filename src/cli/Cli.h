@@ -41,7 +41,12 @@ std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io);
 // Prints one line "brevane-cli: <message>" on standard error and returns ExitFailed.
 int failWith(CliIO& io, const QString& message);
 
+// One value of a tab-separated line: a tab or line break inside it is written as
+// an escape, so every record stays on one line with its number of fields.
+QString tsvField(const QString& value);
+
 Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
+Command summaryCommand();

@@ -15,6 +15,7 @@ QList<Command> commands() {
         setPasswordCommand(),
         listCommand(),
         exportPersonnelCommand(),
+        summaryCommand(),
     };
 }
 

@@ -209,6 +209,35 @@ class CommonProvider : public QObject {
     bool getCsv(const UserList& list);
     bool getCsv(const UserList& list, const QString& folder);
 
+    // ---- Query calculator and charts ---------------------------------------------
+    // The five selections back to their heading entries.
+    void caldatareset();
+    // The calculator on opening: selections reset, category rows reloaded, the
+    // data page's current page again, and every choice list built from all soldiers.
+    void startquerycalculator();
+    // The cascade, run after the new selection is stored: the choices of every
+    // later selection rebuilt from the soldiers matching the selections so far,
+    // those selections reset, and the category choices rebuilt.
+    void getfilterbybn();
+    void getfilterbycoy();
+    void getfilterbyrank();
+    void getfilterbyservice();
+    // The filter chain behind "CALCULATE" (chartMode false) and the charts (true):
+    // its result becomes the data page's list, from page 0.
+    bool getbnfilter(bool chartMode);
+    bool getfilterbn(bool chartMode);
+    bool getrankfilter();
+    bool getservicefilter();
+    bool getcoybyfilter();
+    bool getcriteriauserfilter();
+    void finaluserlistafterCal();
+    // The chart of `chartBn` into chartData; with `fullReload` the company, rank,
+    // service and category choices are rebuilt from that battalion first.
+    bool getgraph(bool fullReload);
+    // The chart page on opening: every soldier read and labelled, then the chart
+    // of `chartBn` with the company, rank and service at their heading entries.
+    bool startchart();
+
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws.
     template <typename Work>
@@ -241,6 +270,9 @@ class CommonProvider : public QObject {
     bool fail(const QString& what, const std::exception& e);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();
+    // Labels the scores of `list` as a load of all soldiers does, against
+    // criteriaList, leaving the category choices alone (calculator and charts).
+    void relabelScores(const UserList& list);
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();

@@ -8,6 +8,7 @@
 #include "Bootstrap.h"
 #include "CommonProvider.h"
 #include "Paths.h"
+#include "Schema.h"
 
 namespace {
 
@@ -67,6 +68,21 @@ QString scalar(CommonProvider& provider, const QString& sql) {
 
 void exec(CommonProvider& provider, const QString& sql) {
     provider.database->exec(sql.toStdString());
+}
+
+bool setCriteriaRows(CommonProvider& provider, const QList<QStringList>& rows) {
+    if (!provider.deletetable(Schema::Criteria)) {
+        qWarning("cannot empty Criteria: %s", qPrintable(provider.lastError()));
+        return false;
+    }
+    for (const QStringList& r : rows) {
+        if (!provider.insertdata(Schema::Criteria,
+                                 {{"name", r[0]}, {"firstvalue", r[1]}, {"secondvalue", r[2]}})) {
+            qWarning("cannot store a category row: %s", qPrintable(provider.lastError()));
+            return false;
+        }
+    }
+    return true;
 }
 
 CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,3 +48,7 @@ CliRun runCli(const QString& home, const QStringList& args, const QByteArray& in
 QString scalar(CommonProvider& provider, const QString& sql);
 // Runs a statement that returns nothing.
 void exec(CommonProvider& provider, const QString& sql);
+
+// Replaces the stored category rows by `rows`, each {name, lower bound, upper bound},
+// in this order. Returns false (with a test failure) when a row is refused.
+bool setCriteriaRows(CommonProvider& provider, const QList<QStringList>& rows);
