@@ -139,6 +139,9 @@ void DataPageForJCO::initState() {
         return;
     }
     p.getscorevalue();
+    // The chart's choice lists are filled here too; its filter result is replaced by
+    // the page again right after.
+    p.getgraph(true);
     p.getalluser();
     p.jcoreviewvalue(p.finalUserList);
 }
