@@ -45,3 +45,6 @@ Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
+// Personnel import and merging installations.
+Command importPersonnelCommand();
+Command mergeCommand();

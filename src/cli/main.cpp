@@ -15,6 +15,8 @@ QList<Command> commands() {
         setPasswordCommand(),
         listCommand(),
         exportPersonnelCommand(),
+        importPersonnelCommand(),
+        mergeCommand(),
     };
 }
 
