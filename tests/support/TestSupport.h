@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -47,3 +48,10 @@ CliRun runCli(const QString& home, const QStringList& args, const QByteArray& in
 QString scalar(CommonProvider& provider, const QString& sql);
 // Runs a statement that returns nothing.
 void exec(CommonProvider& provider, const QString& sql);
+
+// Personnel import: writes `rows` (the header row first) as a personnel file named
+// "<stem>BREVANEAll-USERS.csv" in `folder`, as the export writes it; returns its path.
+QString writePersonnelFile(const QString& folder, const QList<QStringList>& rows,
+                           const QString& stem = QStringLiteral("01-01-2025-10-00-00"));
+// Writes `bytes` to `path` as they are; returns the path.
+QString writeBytes(const QString& path, const QByteArray& bytes);
