@@ -49,8 +49,8 @@ bool carriesReview(const UsersModal& row);
 // What an import did.
 struct Counts {
     qint64 added = 0;    // new soldiers stored
-    qint64 updated = 0;  // stored soldiers whose review was taken over
-    qint64 skipped = 0;  // rows that stored nothing
+    qint64 updated = 0;  // stored soldiers whose review changed
+    qint64 skipped = 0;  // rows that changed nothing
 };
 // "added N, updated N, skipped N"
 QString countsLine(const Counts& counts);

@@ -35,8 +35,22 @@ void PreparedStatement::bindInt64(int index, qint64 value) {
 }
 
 void PreparedStatement::bindValue(int index, const PreparedStatement& row, int column) {
-    const int rc =
-        sqlite3_bind_value(m_statement, index, sqlite3_column_value(row.m_statement, column));
+    sqlite3_stmt* source = row.m_statement;
+    int rc = SQLITE_OK;
+    switch (sqlite3_column_type(source, column)) {
+        case SQLITE_NULL:
+            rc = sqlite3_bind_null(m_statement, index);
+            break;
+        case SQLITE_TEXT:
+            // Texts are bound where the row holds them: no copy of the answer lists.
+            rc = sqlite3_bind_text(
+                m_statement, index,
+                reinterpret_cast<const char*>(sqlite3_column_text(source, column)),
+                sqlite3_column_bytes(source, column), SQLITE_STATIC);
+            break;
+        default:
+            rc = sqlite3_bind_value(m_statement, index, sqlite3_column_value(source, column));
+    }
     if (rc != SQLITE_OK) {
         throw SQLite::Exception(m_db, rc);
     }
@@ -54,12 +68,13 @@ bool PreparedStatement::next() {
     return false;
 }
 
-void PreparedStatement::run() {
+qint64 PreparedStatement::run() {
     const int rc = sqlite3_step(m_statement);
     sqlite3_reset(m_statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         throw SQLite::Exception(m_db, rc);
     }
+    return sqlite3_changes64(m_db);
 }
 
 QString PreparedStatement::text(int column) const {

@@ -21,13 +21,15 @@ class PreparedStatement {
     // An empty text is bound as empty text, never as NULL.
     void bindText(int index, const QString& text);
     void bindInt64(int index, qint64 value);
-    // Binds a column of another statement's current row exactly as it is stored.
+    // Binds a column of another statement's current row exactly as it is stored. A
+    // text is not copied: run() before `row` moves on.
     void bindValue(int index, const PreparedStatement& row, int column);
 
     // Steps a query: true when a row is ready, false at the end.
     bool next();
-    // Runs a statement that returns no rows and makes it ready for the next run.
-    void run();
+    // Runs a statement that returns no rows and makes it ready for the next run;
+    // returns the number of rows it changed.
+    qint64 run();
 
     // A column of the current row: its text ("" for NULL), or its integer.
     QString text(int column) const;

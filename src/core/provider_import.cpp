@@ -113,7 +113,9 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
         PreparedStatement addBattalion(
             *database, "INSERT INTO Bataliyan (bnname, postedstr) VALUES (?, '000')");
         PreparedStatement takeReview(
-            *database, "UPDATE Users SET jcoreview = ?, jcoanswervalue = ? WHERE id = ?");
+            *database,
+            "UPDATE Users SET jcoreview = ?1, jcoanswervalue = ?2 WHERE id = ?3 AND "
+            "(jcoreview IS NOT ?1 OR jcoanswervalue IS NOT ?2)");
         const auto& columns = PersonnelImport::fileColumns();
 
         qint64 rows = -1;  // the header is not counted
@@ -140,8 +142,8 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
                 takeReview.bindText(1, row->jcoreview);
                 takeReview.bindText(2, row->jcoanswervalue);
                 takeReview.bindInt64(3, *found);
-                takeReview.run();
-                ++counts.updated;
+                // The same review again changes nothing and is not written.
+                ++(takeReview.run() > 0 ? counts.updated : counts.skipped);
             } else {
                 ++counts.skipped;
             }

@@ -116,7 +116,7 @@ class TestImport : public QObject {
 };
 
 // Export, import into an empty database, export again: the same bytes; each
-// battalion once; a second import adds nothing and writes the reviews again.
+// battalion once; a second import adds nothing and changes nothing.
 void TestImport::roundTrip() {
     TempHome home;
     auto source = seededProvider();
@@ -171,7 +171,7 @@ void TestImport::roundTrip() {
 
     const PersonnelImport::Outcome second = target.importPersonnel(file);
     QCOMPARE(second.status, Status::Imported);
-    QCOMPARE(second.message, QStringLiteral("added 0, updated 2, skipped 2"));
+    QCOMPARE(second.message, QStringLiteral("added 0, updated 0, skipped 4"));
     QCOMPARE(exportAll(target), exported);
     QCOMPARE(count(target, Schema::Bataliyan), 2);
 }
@@ -317,6 +317,10 @@ void TestImport::reviewRule_data() {
     QTest::newRow("0.00 is a review")
         << "-1"
         << "" << QByteArray(",20,EXAM APPEARED,1,0.00,") << "0.00|" << true;
+    QTest::newRow("the same review again changes nothing")
+        << "25.00"
+        << "5,5,5,5,5,5" << QByteArray(",20,EXAM APPEARED,1,25.00,\"5,5,5,5,5,5\"")
+        << "25.00|5,5,5,5,5,5" << false;
     QTest::newRow("unreviewed in both")
         << "-1"
         << "" << QByteArray(",20,EXAM APPEARED,0,-1,") << "-1|" << false;
