@@ -16,6 +16,8 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
+#include <optional>
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
@@ -111,7 +113,11 @@ QByteArray fileColumns() {
     return names.join(QStringLiteral(", ")).toUtf8();
 }
 
-void importWithOurs(benchmark::State& state, const QString& from) {
+// Times `work` on a fresh copy of `from`, opened as the program opens it.
+// `work` returns the counts, or an error after which the run stops.
+void timeOurs(benchmark::State& state, const QString& from,
+              const std::function<std::optional<PersonnelImport::Counts>(CommonProvider&,
+                                                                         QString& error)>& work) {
     const Files& f = files();
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,18 +127,32 @@ void importWithOurs(benchmark::State& state, const QString& from) {
             state.SkipWithError("cannot open");
             break;
         }
+        QString error;
         state.ResumeTiming();
-        const PersonnelImport::Outcome outcome = p.importPersonnel(f.personnel);
+        const auto counts = work(p, error);
         state.PauseTiming();
-        if (outcome.status != PersonnelImport::Outcome::Status::Imported) {
-            state.SkipWithError(qPrintable(outcome.message));
+        if (!counts) {
+            state.SkipWithError(qPrintable(error));
+            break;
         }
-        state.counters["added"] = double(outcome.counts.added);
-        state.counters["updated"] = double(outcome.counts.updated);
+        state.counters["added"] = double(counts->added);
+        state.counters["updated"] = double(counts->updated);
         p.database.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSoldiers);
+}
+
+void importWithOurs(benchmark::State& state, const QString& from) {
+    timeOurs(state, from,
+             [](CommonProvider& p, QString& error) -> std::optional<PersonnelImport::Counts> {
+                 const auto outcome = p.importPersonnel(files().personnel);
+                 if (outcome.status != PersonnelImport::Outcome::Status::Imported) {
+                     error = outcome.message;
+                     return std::nullopt;
+                 }
+                 return outcome.counts;
+             });
 }
 
 // The shell's import: the file into a table of its shape, then into Users with
@@ -175,26 +195,15 @@ void BM_import_again(benchmark::State& state) {
 }
 
 void BM_merge_into_empty(benchmark::State& state) {
-    const Files& f = files();
-    for (auto _ : state) {
-        state.PauseTiming();
-        startFrom(f.empty);
-        CommonProvider p;
-        if (!p.intdb(f.work)) {
-            state.SkipWithError("cannot open");
-            break;
-        }
-        state.ResumeTiming();
-        const Merge::Outcome outcome = p.mergeDatabase(f.generated);
-        state.PauseTiming();
-        if (!outcome.ok) {
-            state.SkipWithError(qPrintable(outcome.error));
-        }
-        state.counters["added"] = double(outcome.counts.added);
-        p.database.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kSoldiers);
+    timeOurs(state, files().empty,
+             [](CommonProvider& p, QString& error) -> std::optional<PersonnelImport::Counts> {
+                 const Merge::Outcome outcome = p.mergeDatabase(files().generated);
+                 if (!outcome.ok) {
+                     error = outcome.error;
+                     return std::nullopt;
+                 }
+                 return outcome.counts;
+             });
 }
 
 void BM_sqlite3_shell_merge_into_empty(benchmark::State& state) {
