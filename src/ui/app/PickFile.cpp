@@ -38,6 +38,9 @@ void showOutcome(QWidget* screen, const Outcome& outcome) {
         case Status::Imported: {
             showSnackBar(AppColors::success, screen, PersonnelImport::Uploading,
                          PersonnelImport::kUploadingMs);
+            if (!screen) {
+                return;
+            }
             // OKAY closes the pop-up it sits in.
             auto shown = std::make_shared<QPointer<PopupOverlay>>();
             auto* result = new Successpopup(countsText(outcome.counts), [shown] {
@@ -56,23 +59,34 @@ void showOutcome(QWidget* screen, const Outcome& outcome) {
 }  // namespace
 
 bool pickFile(QWidget* screen, CommonProvider& provider) {
+    // The screen may go while events are handled during the import (the notices
+    // then go to the window that is active).
+    const QPointer<QWidget> alive(screen);
     const std::optional<QString> path = FileDialog::openFile(screen, QStringLiteral("SELECT FILE"));
 
     std::atomic_bool cancel{false};
     QPointer<ProgressPopup> popup;
+    bool popupOpened = false;  // once: a pop-up closed from elsewhere is not reopened
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     const auto progress = [&](const PersonnelImport::Progress& at) {
-        if (!popup) {
+        if (!popupOpened) {
             // The rows to come, judged from the bytes the rows so far took.
             const qint64 expected = at.bytes > 0 ? at.totalBytes * at.rows / at.bytes : 0;
             if (expected < kProgressPopupRows || at.bytes >= at.totalBytes) {
                 return;
             }
-            popup = ProgressPopup::open(screen, QStringLiteral("UPLOADING PERSONNEL DATA"));
+            popupOpened = true;
+            if (!alive) {
+                return;
+            }
+            popup = ProgressPopup::open(alive, QStringLiteral("UPLOADING PERSONNEL DATA"));
             QObject::connect(popup, &ProgressPopup::cancelled, popup,
                              [&cancel] { cancel.store(true); });
             sinceEvents.invalidate();
+        }
+        if (!popup) {
+            return;
         }
         popup->setProgress(at.bytes, at.totalBytes);
         const bool allRead = at.bytes >= at.totalBytes;
@@ -89,9 +103,10 @@ bool pickFile(QWidget* screen, CommonProvider& provider) {
 
     const Outcome outcome = provider.pickFile(path, progress, &cancel);
     if (popup) {
+        QObject::disconnect(popup, &ProgressPopup::cancelled, nullptr, nullptr);
         popup->closePopup();
     }
     qCDebug(lcDiag).noquote() << "pickFile:" << outcome.message;
-    showOutcome(screen, outcome);
+    showOutcome(alive, outcome);
     return true;
 }
