@@ -10,6 +10,7 @@
 // timed. Needs the sqlite3 shell on the PATH. With BREVANE_BENCH_FILES=DIR the
 // files are made in DIR and kept (bench/peak_memory uses them).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,21 @@ void startFrom(const QString& from) {
     }
 }
 
+// Processor time (user and system) of the finished child processes so far.
+double childCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The shell's processor time per iteration, beside the CPU column of ours.
+void reportShellCpu(benchmark::State& state, double startMs) {
+    if (state.iterations() > 0) {
+        state.counters["shell_cpu_ms"] = (childCpuMs() - startMs) / double(state.iterations());
+    }
+}
+
 bool runShell(const QString& database, const QByteArray& script) {
     QProcess shell;
     shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database});
@@ -172,6 +188,7 @@ void importWithShell(benchmark::State& state, const QString& from) {
     const QByteArray script =
         staging + ".import --csv --skip 1 '" + QFile::encodeName(f.personnel) + "' staging\n" +
         "INSERT INTO Users (" + columns + ") SELECT " + select + " FROM staging;\n";
+    const double cpuAtStart = childCpuMs();
     for (auto _ : state) {
         state.PauseTiming();
         startFrom(from);
@@ -181,6 +198,7 @@ void importWithShell(benchmark::State& state, const QString& from) {
             break;
         }
     }
+    reportShellCpu(state, cpuAtStart);
     state.SetItemsProcessed(state.iterations() * kSoldiers);
 }
 
@@ -212,6 +230,7 @@ void BM_sqlite3_shell_merge_into_empty(benchmark::State& state) {
     const QByteArray script = "ATTACH '" + QFile::encodeName(f.generated) + "' AS other;\n" +
                               "INSERT INTO Users (" + columns + ") SELECT " + columns +
                               " FROM other.Users ORDER BY id;\n";
+    const double cpuAtStart = childCpuMs();
     for (auto _ : state) {
         state.PauseTiming();
         startFrom(f.empty);
@@ -221,6 +240,7 @@ void BM_sqlite3_shell_merge_into_empty(benchmark::State& state) {
             break;
         }
     }
+    reportShellCpu(state, cpuAtStart);
     state.SetItemsProcessed(state.iterations() * kSoldiers);
 }
 

@@ -94,6 +94,8 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
         // The first stored soldier of each army number, compared in lower case.
         QHash<QString, qint64> soldiers;
         {
+            PreparedStatement stored(*database, "SELECT count(*) FROM Users");
+            soldiers.reserve(stored.next() ? stored.int64(0) : 0);
             PreparedStatement query(*database, "SELECT id, army_no FROM Users ORDER BY id");
             while (query.next()) {
                 const QString key = query.text(1).toLower();

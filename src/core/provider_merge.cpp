@@ -25,10 +25,12 @@ std::string marks(qsizetype count) {
 }
 
 // Opens `path` for reading only. The path is absolute, so it is never taken for
-// a URI with options; the other file's schema is not trusted to run functions.
+// a URI with options; the other file's schema is not trusted to run functions. The
+// connection serves this thread only, so it needs no mutex of its own.
 std::unique_ptr<SQLite::Database> openForReading(const QFileInfo& file) {
-    auto source = std::make_unique<SQLite::Database>(
-        QFile::encodeName(file.absoluteFilePath()).toStdString(), SQLite::OPEN_READONLY);
+    auto source =
+        std::make_unique<SQLite::Database>(QFile::encodeName(file.absoluteFilePath()).toStdString(),
+                                           SQLite::OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     sqlite3_db_config(source->getHandle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(source->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return source;
