@@ -50,3 +50,6 @@ Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
 Command summaryCommand();
+// Personnel import and merging installations.
+Command importPersonnelCommand();
+Command mergeCommand();

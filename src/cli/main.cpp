@@ -16,6 +16,8 @@ QList<Command> commands() {
         listCommand(),
         exportPersonnelCommand(),
         summaryCommand(),
+        importPersonnelCommand(),
+        mergeCommand(),
     };
 }
 

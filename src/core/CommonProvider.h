@@ -6,11 +6,15 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "DatabaseFactory.h"
+#include "Merge.h"
+#include "PersonnelImport.h"
 #include "Records.h"
 #include "TextField.h"
 
@@ -237,6 +241,36 @@ class CommonProvider : public QObject {
     // The chart page on opening: every soldier read and labelled, then the chart
     // of `chartBn` with the company, rank and service at their heading entries.
     bool startchart();
+    // ---- Personnel import and merging installations -----------------------------
+    using ImportProgress = std::function<void(const PersonnelImport::Progress&)>;
+    // Stores the personnel file at `path` in one transaction: soldiers whose army
+    // number (in lower case) is not stored yet are added with their battalions
+    // (created once, posted strength "000"); stored soldiers take over the review
+    // of their row. All rows are stored, or none: on a failure, a file that cannot
+    // be read and when `cancel` is set. `progress` is called every few hundred
+    // rows (the place to let the screen breathe); `cancel` is read after each row.
+    // The shared state is left as it was (see pickFile).
+    PersonnelImport::Outcome importPersonnel(const QString& path,
+                                             const ImportProgress& progress = {},
+                                             const std::atomic_bool* cancel = nullptr);
+    // The same for the file's bytes, without the name test.
+    PersonnelImport::Outcome importPersonnelText(QByteArrayView text,
+                                                 const ImportProgress& progress = {},
+                                                 const std::atomic_bool* cancel = nullptr);
+    // The import of the upload controls, once the file dialog has answered (nothing
+    // when cancelled): imports the file, leaves the last soldier row's values in
+    // the shared fields (addedbn included), then in every case reloads the first
+    // page of personnel with its labels. The notices are the caller's to show.
+    PersonnelImport::Outcome pickFile(const std::optional<QString>& path,
+                                      const ImportProgress& progress = {},
+                                      const std::atomic_bool* cancel = nullptr);
+    // Inserts one Users row from the import's shared fields.
+    bool useraddbycsv();
+    // Sets jcoreview to `score` and jcoanswervalue to importJcoanswervalue in row `id`.
+    bool updatejcoreview(const QString& score, qint64 id);
+    // Brings every soldier of another installation's database into this one, in one
+    // transaction; the other file is only read. See Merge.h.
+    Merge::Outcome mergeDatabase(const QString& otherPath);
 
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws.

@@ -7,8 +7,10 @@
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
+#include "Csv.h"
 #include "Paths.h"
 #include "Schema.h"
+#include "PersonnelCsv.h"
 
 namespace {
 
@@ -103,4 +105,20 @@ CliRun runCli(const QString& home, const QStringList& args, const QByteArray& in
     }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+QString writePersonnelFile(const QString& folder, const QList<QStringList>& rows,
+                           const QString& stem) {
+    QDir().mkpath(folder);
+    return writeBytes(folder + QLatin1Char('/') + stem + PersonnelCsv::FileEnding,
+                      Csv::encode(rows));
 }

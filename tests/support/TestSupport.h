@@ -52,3 +52,9 @@ void exec(CommonProvider& provider, const QString& sql);
 // Replaces the stored category rows by `rows`, each {name, lower bound, upper bound},
 // in this order. Returns false (with a test failure) when a row is refused.
 bool setCriteriaRows(CommonProvider& provider, const QList<QStringList>& rows);
+// Personnel import: writes `rows` (the header row first) as a personnel file named
+// "<stem>BREVANEAll-USERS.csv" in `folder`, as the export writes it; returns its path.
+QString writePersonnelFile(const QString& folder, const QList<QStringList>& rows,
+                           const QString& stem = QStringLiteral("01-01-2025-10-00-00"));
+// Writes `bytes` to `path` as they are; returns the path.
+QString writeBytes(const QString& path, const QByteArray& bytes);
