@@ -28,6 +28,7 @@ struct Command {
     QString summary;
     QList<QCommandLineOption> options;
     int positionalArgs = 0;  // exact number of positional arguments after the name
+    QStringList required;    // names of options that must be given
     std::function<int(const QCommandLineParser&, CliIO&)> run;
 };
 
@@ -45,3 +46,4 @@ Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
+Command demoCommand();
