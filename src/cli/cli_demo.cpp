@@ -8,16 +8,22 @@
 
 namespace {
 
-// The whole-number value of option `name`, or nothing after a usage message.
-std::optional<qint64> number(const QCommandLineParser& parser, const QString& name, CliIO& io) {
+// Reads option `name`, when given, into `target` as a whole number; a number out of
+// range is kept just outside it, for demoOptionsError to name. False after a usage
+// message when the text is no whole number.
+bool readNumber(const QCommandLineParser& parser, const QString& name, int& target, CliIO& io) {
+    if (!parser.isSet(name)) {
+        return true;
+    }
     bool ok = false;
     const qint64 value = parser.value(name).toLongLong(&ok);
     if (!ok) {
         io.err << "brevane-cli demo: --" << name << " needs a whole number, not \""
                << parser.value(name) << "\"" << Qt::endl;
-        return std::nullopt;
+        return false;
     }
-    return value;
+    target = static_cast<int>(std::clamp<qint64>(value, -1, kDemoMaxSoldiers + 1));
+    return true;
 }
 
 }  // namespace
@@ -54,26 +60,10 @@ Command demoCommand() {
     c.required = {QStringLiteral("soldiers")};
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
         DemoOptions options;
-        const auto soldiers = number(parser, QStringLiteral("soldiers"), io);
-        if (!soldiers) {
+        if (!readNumber(parser, QStringLiteral("soldiers"), options.soldiers, io) ||
+            !readNumber(parser, QStringLiteral("battalions"), options.battalions, io) ||
+            !readNumber(parser, QStringLiteral("examined"), options.examinedPercent, io)) {
             return static_cast<int>(ExitUsage);
-        }
-        options.soldiers =
-            static_cast<int>(std::clamp<qint64>(*soldiers, -1, kDemoMaxSoldiers + 1));
-        if (parser.isSet(QStringLiteral("battalions"))) {
-            const auto battalions = number(parser, QStringLiteral("battalions"), io);
-            if (!battalions) {
-                return static_cast<int>(ExitUsage);
-            }
-            options.battalions =
-                static_cast<int>(std::clamp<qint64>(*battalions, -1, kDemoMaxBattalions + 1));
-        }
-        if (parser.isSet(QStringLiteral("examined"))) {
-            const auto examined = number(parser, QStringLiteral("examined"), io);
-            if (!examined) {
-                return static_cast<int>(ExitUsage);
-            }
-            options.examinedPercent = static_cast<int>(std::clamp<qint64>(*examined, -1, 101));
         }
         if (parser.isSet(QStringLiteral("seed"))) {
             bool ok = false;
