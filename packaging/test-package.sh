@@ -82,7 +82,9 @@ for size in "${SIZES[@]}"; do
   [ -f "$icon" ] || fail "no ${size}x${size} icon"
   # PNG width and height: big-endian numbers at bytes 16 and 20.
   read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$icon")
-  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "the ${size}x${size} icon is ${w}x${h}"
+  if [ "$w" != "$size" ] || [ "$h" != "$size" ]; then
+    fail "the ${size}x${size} icon is ${w}x${h}"
+  fi
 done
 
 # The command-line tool from the unpacked root, in a home of its own.
