@@ -28,6 +28,7 @@ struct Command {
     QString summary;
     QList<QCommandLineOption> options;
     int positionalArgs = 0;  // exact number of positional arguments after the name
+    QStringList required;    // names of options that must be given
     std::function<int(const QCommandLineParser&, CliIO&)> run;
 };
 
@@ -53,3 +54,4 @@ Command summaryCommand();
 // Personnel import and merging installations.
 Command importPersonnelCommand();
 Command mergeCommand();
+Command demoCommand();
