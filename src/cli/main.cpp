@@ -1,6 +1,7 @@
 // brevane-cli: the core operations of the Brevane Support System for scripts and
 // administrators.
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <cstdio>
@@ -50,7 +51,8 @@ int main(int argc, char* argv[]) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QTextStream in(stdin);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
     CliIO io{out, err, in};
 
     QStringList args = QCoreApplication::arguments();
@@ -75,6 +77,15 @@ int main(int argc, char* argv[]) {
         if (!parser.parse(commandArgs)) {
             err << "brevane-cli " << name << ": " << parser.errorText() << Qt::endl;
             return ExitUsage;
+        }
+        // An empty path would name no file at all (SQLite even takes "" for a
+        // private database that vanishes, reported as stored).
+        for (const QString& path : {QStringLiteral("db"), QStringLiteral("out")}) {
+            if (parser.optionNames().contains(path) && parser.value(path).isEmpty()) {
+                err << "brevane-cli " << name << ": --" << path << " needs a non-empty path"
+                    << Qt::endl;
+                return ExitUsage;
+            }
         }
         if (parser.positionalArguments().size() != command.positionalArgs) {
             err << "brevane-cli " << name << ": expected " << command.positionalArgs

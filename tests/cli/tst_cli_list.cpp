@@ -1,6 +1,7 @@
 // brevane-cli list: every soldier with the labels the data page shows.
 #include <QTest>
 
+#include "Bootstrap.h"
 #include "CommonProvider.h"
 #include "Schema.h"
 #include "TestSupport.h"
@@ -179,8 +180,8 @@ void TestCliList::namedDatabase() {
     const QString file = home.path() + QStringLiteral("/other.db");
     {
         CommonProvider p;
-        QVERIFY(p.intdb(file));
-        QVERIFY(p.dbcreate());
+        QVERIFY(startDatabase(p, file).ok);
+        QVERIFY(p.deletetable(Schema::Criteria));
         addSoldier(p, {{"army_no", "7"}, {"score", "20"}, {"ExamStatus", "1"}});
     }
     const CliRun run = runCli(home.path(), {QStringLiteral("list"), QStringLiteral("--db"), file});

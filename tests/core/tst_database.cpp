@@ -38,7 +38,8 @@ class TestDatabase : public QObject {
     void newDatabaseIsOwnerOnlyAndRecordsThePreference();
     void seedingNotifiesTwicePerRow();
     void secondStartAddsNothing();
-    void existingEmptyFileIsOpenedUnchanged();
+    void leftoversAtTheDatabasePath_data();
+    void leftoversAtTheDatabasePath();
     void unusableLocationIsReported();
 
     void getdataPages();
@@ -192,22 +193,83 @@ void TestDatabase::secondStartAddsNothing() {
     QCOMPARE(scalar(again, "SELECT count(*) FROM Criteria"), QString("2"));
 }
 
-void TestDatabase::existingEmptyFileIsOpenedUnchanged() {
+// What a start finds at the database's path, and what it does with it.
+enum class Leftover { EmptyFile, NoTables, OtherTables, DanglingLink, LinkToDatabase };
+Q_DECLARE_METATYPE(Leftover)
+
+void TestDatabase::leftoversAtTheDatabasePath_data() {
+    QTest::addColumn<Leftover>("leftover");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("seeded");
+    // An interrupted first start of an earlier version left 0 bytes: no data, so
+    // it is filled like a new database.
+    QTest::newRow("0 bytes") << Leftover::EmptyFile << true << true;
+    QTest::newRow("a database without tables") << Leftover::NoTables << true << true;
+    // Anything holding data is opened as it is.
+    QTest::newRow("a database with other tables") << Leftover::OtherTables << true << false;
+    QTest::newRow("a dangling link") << Leftover::DanglingLink << false << false;
+    QTest::newRow("a link to a database") << Leftover::LinkToDatabase << true << false;
+}
+
+void TestDatabase::leftoversAtTheDatabasePath() {
+    QFETCH(Leftover, leftover);
+    QFETCH(bool, ok);
+    QFETCH(bool, seeded);
     TempHome home;
-    QVERIFY(Paths::ensureDir(QFileInfo(home.databaseFile()).absolutePath()));
-    {
-        QFile empty(home.databaseFile());
-        QVERIFY(empty.open(QIODevice::WriteOnly));
+    const QString path = home.databaseFile();
+    const QString elsewhere = home.path() + "/elsewhere.db";
+    QVERIFY(Paths::ensureDir(QFileInfo(path).absolutePath()));
+    switch (leftover) {
+        case Leftover::EmptyFile: {
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Leftover::NoTables:
+        case Leftover::OtherTables: {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("PRAGMA user_version = 7");
+            if (leftover == Leftover::OtherTables) {
+                db.exec("CREATE TABLE Other (x TEXT); INSERT INTO Other VALUES ('kept')");
+            }
+            break;
+        }
+        case Leftover::DanglingLink:
+            QVERIFY(QFile::link(elsewhere, path));
+            break;
+        case Leftover::LinkToDatabase: {
+            CommonProvider other;
+            QVERIFY(startDatabase(other, elsewhere).created);
+            exec(other, "DELETE FROM Criteria");
+            QVERIFY(QFile::link(elsewhere, path));
+            break;
+        }
     }
+
     CommonProvider provider;
     const DatabaseStart start = startDatabase(provider);
-    QVERIFY(start.ok);
-    QCOMPARE(start.created, false);
-    QCOMPARE(scalar(provider, "SELECT count(*) FROM sqlite_master"), QString("0"));
-    QCOMPARE(QFileInfo(home.databaseFile()).size(), qint64(0));
-    // Later operations on the missing tables fail and say why.
-    QVERIFY(!provider.getdata(false, Schema::Users));
-    QVERIFY(provider.lastError().contains("no such table"));
+    QCOMPARE(start.ok, ok);
+    QCOMPARE(start.created, seeded);
+    if (!ok) {
+        QVERIFY(!start.error.isEmpty());
+        // Left alone: still a link, and nothing made where it points.
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(!QFileInfo::exists(elsewhere));
+        return;
+    }
+    if (seeded) {
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM Questionnaire"), QString("42"));
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM Criteria"), QString("5"));
+    } else if (leftover == Leftover::OtherTables) {
+        QCOMPARE(scalar(provider, "SELECT x FROM Other"), QString("kept"));
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM sqlite_master"), QString("1"));
+        // Later operations on the missing tables fail and say why.
+        QVERIFY(!provider.getdata(false, Schema::Users));
+        QVERIFY(provider.lastError().contains("no such table"));
+    } else {
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM Criteria"), QString("0"));
+        QVERIFY(QFileInfo(path).isSymLink());
+    }
 }
 
 void TestDatabase::unusableLocationIsReported() {
