@@ -73,8 +73,7 @@ void Writer::append(QStringView text) {
     // Most texts are ASCII: copied as they are, without a converted copy.
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
-            const QByteArray utf8 = text.toUtf8();
-            append(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+            append(text.toUtf8());
             return;
         }
     }
@@ -176,9 +175,7 @@ Written writeNew(const QString& dir, const QString& stem, const QString& ending,
 
 Written writeNew(const QString& dir, const QString& stem, const QString& ending,
                  const QByteArray& data) {
-    return writeNew(dir, stem, ending, [&](Writer& writer) {
-        writer.append(std::string_view(data.constData(), static_cast<size_t>(data.size())));
-    });
+    return writeNew(dir, stem, ending, [&](Writer& writer) { writer.append(data); });
 }
 
 }  // namespace ExportFiles

@@ -27,6 +27,9 @@ class Writer {
     Writer& operator=(const Writer&) = delete;
 
     void append(std::string_view bytes);
+    void append(const QByteArray& bytes) {
+        append(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
     void append(char byte);
     // As UTF-8.
     void append(QStringView text);

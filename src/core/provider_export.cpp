@@ -55,9 +55,6 @@ bool CommonProvider::exportuserResult(const QString& armyNo, const QList<Questio
                          ExportFiles::safeNamePart(armyNo);
     return writeExport(
         Paths::downloadsDir(), stem, QStringLiteral(".csv"),
-        [&](ExportFiles::Writer& out) {
-            const QByteArray data = Csv::encode(ResultCsv::table(answers));
-            out.append(std::string_view(data.constData(), static_cast<size_t>(data.size())));
-        },
+        [&](ExportFiles::Writer& out) { out.append(Csv::encode(ResultCsv::table(answers))); },
         QStringLiteral("result file"));
 }
