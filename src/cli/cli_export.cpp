@@ -18,10 +18,9 @@ Command exportPersonnelCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        const QString folder =
-            QDir(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
-                                                     : Paths::downloadsDir())
-                .absolutePath();
+        const QString folder = QDir::cleanPath(Paths::absolute(
+            parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
+                                                : Paths::downloadsDir()));
         if (!provider.getCsvOfAllUsers(folder)) {
             return failWith(io, QStringLiteral("cannot write the personnel file into %1: %2")
                                     .arg(folder, provider.lastError()));

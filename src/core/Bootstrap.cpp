@@ -126,7 +126,7 @@ DatabaseStart startDatabase(CommonProvider& provider, const QString& path) {
         result.error = QStringLiteral("no database file named");
         return result;
     }
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = Paths::absolute(path);
     if (!entryExists(absolute)) {
         const QString folder = QFileInfo(absolute).absolutePath();
         if (!Paths::ensureDir(folder, &result.error)) {

@@ -4,13 +4,15 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "Paths.h"
+
 std::unique_ptr<SQLite::Database> DatabaseFactory::open(const QString& path) const {
     if (path.isEmpty()) {
         throw std::runtime_error("no database file named");
     }
     // An absolute path is never read as a URI ("file:x.db" stays a file name), and
     // the file must exist: new databases are made complete by startDatabase.
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString absolute = Paths::absolute(path);
     auto db = std::make_unique<SQLite::Database>(QFile::encodeName(absolute).toStdString(),
                                                  SQLite::OPEN_READWRITE);
     db->setBusyTimeout(5000);

@@ -129,7 +129,7 @@ void Writer::writeOut(const char* data, size_t size) {
 Written writeNew(const QString& dir, const QString& stem, const QString& ending,
                  const Content& content) {
     Written result;
-    const QString folder = QDir(dir).absolutePath();
+    const QString folder = QDir::cleanPath(Paths::absolute(dir));
     if ((stem + ending).contains(QLatin1Char('/'))) {
         result.error = QStringLiteral("the file name %1 holds a folder").arg(stem + ending);
         return result;

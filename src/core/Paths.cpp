@@ -27,13 +27,20 @@ QString settingsFile() {
            QStringLiteral("/Brevane/brevane.conf");
 }
 
+QString absolute(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) {
+        return path;
+    }
+    return QDir::currentPath() + QLatin1Char('/') + path;
+}
+
 bool ensureDir(const QString& dir, QString* error) {
     if (QFileInfo(dir).isDir()) {
         return true;
     }
     // Each missing folder is made owner-only: the folders hold soldiers' data.
-    const QString absolute = QDir::cleanPath(QDir(dir).absolutePath());
-    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QString full = QDir::cleanPath(absolute(dir));
+    const QStringList parts = full.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path;
     for (const QString& part : parts) {
         path += QLatin1Char('/') + part;
@@ -50,12 +57,12 @@ bool ensureDir(const QString& dir, QString* error) {
         }
         return false;
     }
-    if (QFileInfo(absolute).isDir()) {
+    if (QFileInfo(full).isDir()) {
         return true;
     }
     if (error) {
         *error = QStringLiteral("cannot create the folder %1: a file of that name is in the way")
-                     .arg(absolute);
+                     .arg(full);
     }
     return false;
 }

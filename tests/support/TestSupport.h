@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,6 +42,17 @@ struct CliRun {
 // Runs brevane-cli with `args` in the folder `home`, which is also its HOME, feeding
 // `input` to its standard input.
 CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input = {});
+
+// brevane-cli started without waiting for it (HOME and working folder `home`, its
+// output thrown away), for tests that measure or kill it. -1 when it cannot start.
+pid_t startCli(const QString& home, const QStringList& args);
+// How a started brevane-cli ended.
+struct CliEnd {
+    bool killed = false;  // by a signal
+    int exitCode = -1;
+    long maxRssKb = 0;  // its peak memory
+};
+CliEnd waitCli(pid_t pid);
 
 // Runs one SQL statement on the provider's connection and returns the first
 // column of the first row as text ("" for none).
