@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,10 +60,16 @@ struct Run {
     bool ok = false;
 };
 
-// Runs `argv` with standard output into `output` (or thrown away), waits, measures.
+// Runs `arguments` with standard output into `output` (or thrown away), waits,
+// measures. The peak memory comes from GNU time, which starts the program from a
+// small process of its own (a child of this big one would inherit its size).
 Run run(const QStringList& arguments, const QString& output) {
+    const QString peakFile = workDir().path() + QStringLiteral("/peak");
+    const QStringList timed = QStringList{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"),
+                                          QStringLiteral("%M"), QStringLiteral("-o"), peakFile} +
+                              arguments;
     std::vector<QByteArray> words;
-    for (const QString& a : arguments) {
+    for (const QString& a : timed) {
         words.push_back(QFile::encodeName(a));
     }
     std::vector<char*> argv;
@@ -85,10 +91,12 @@ Run run(const QStringList& arguments, const QString& output) {
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        struct rusage usage {};
-        if (::wait4(pid, &status, 0, &usage) == pid) {
+        if (::waitpid(pid, &status, 0) == pid) {
             result.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-            result.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+            QFile peak(peakFile);
+            if (peak.open(QIODevice::ReadOnly)) {
+                result.peakMb = static_cast<double>(peak.readAll().trimmed().toLong()) / 1024.0;
+            }
             result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
     }
@@ -98,8 +106,8 @@ Run run(const QStringList& arguments, const QString& output) {
 
 void BM_exportPersonnel_vs_sqlite3(benchmark::State& state) {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty()) {
-        state.SkipWithError("the sqlite3 shell is not installed");
+    if (shell.isEmpty() || !QFileInfo(QStringLiteral("/usr/bin/time")).isExecutable()) {
+        state.SkipWithError("the sqlite3 shell or GNU time is not installed");
         return;
     }
     const QString file = database(static_cast<int>(state.range(0)));

@@ -64,16 +64,26 @@ void addManySoldiers(CommonProvider& p, int count) {
     }));
 }
 
-// Peak memory of one export of every soldier of a database of `soldiers`.
+const QString kTime = QStringLiteral("/usr/bin/time");
+
+// Peak memory of one export of every soldier of a database of `soldiers`, as GNU
+// time sees it (it starts the export from a small process of its own, so the
+// figure is the export's alone).
 long exportPeakKb(int soldiers) {
     TempHome home;
     {
         auto p = seededProvider();
         addManySoldiers(*p, soldiers);
     }
-    const pid_t pid = startCli(home.path(), {QStringLiteral("export-personnel")});
-    const CliEnd end = waitCli(pid);
-    return end.exitCode == 0 ? end.maxRssKb : -1;
+    const QString report = home.path() + QStringLiteral("/peak");
+    QProcess process;
+    process.setWorkingDirectory(home.path());
+    process.start(kTime, {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report,
+                          QStringLiteral(BREVANE_CLI_PATH), QStringLiteral("export-personnel")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        return -1;
+    }
+    return readAll(report).trimmed().toLong();
 }
 
 }  // namespace
@@ -208,6 +218,9 @@ void TestCliExport::storedValuesOfEveryKind() {
 
 // The file is written while the rows are read, never held whole in memory.
 void TestCliExport::memoryDoesNotGrowWithTheSoldiers() {
+    if (!QFileInfo(kTime).isExecutable()) {
+        QSKIP("GNU time is not installed");
+    }
     const long few = exportPeakKb(1'000);
     const long many = exportPeakKb(40'000);
     QVERIFY(few > 0 && many > 0);

@@ -3,7 +3,6 @@
 #include <SQLiteCpp/Statement.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <QDir>
 #include <QProcess>
@@ -136,12 +135,10 @@ pid_t startCli(const QString& home, const QStringList& args) {
 CliEnd waitCli(pid_t pid) {
     CliEnd end;
     int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid) {
+    if (::waitpid(pid, &status, 0) != pid) {
         return end;
     }
     end.killed = WIFSIGNALED(status);
     end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    end.maxRssKb = usage.ru_maxrss;
     return end;
 }

@@ -50,7 +50,6 @@ pid_t startCli(const QString& home, const QStringList& args);
 struct CliEnd {
     bool killed = false;  // by a signal
     int exitCode = -1;
-    long maxRssKb = 0;  // its peak memory
 };
 CliEnd waitCli(pid_t pid);
 
