@@ -17,14 +17,6 @@
 
 namespace {
 
-int unixMode(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return -1;
-    }
-    return static_cast<int>(info.st_mode & 0777);
-}
-
 // The questionnaire of a new database, word for word (trailing blanks included).
 const QStringList& seedQuestionTexts() {
     static const QStringList texts{

@@ -53,6 +53,9 @@ struct CliEnd {
 };
 CliEnd waitCli(pid_t pid);
 
+// Permission bits of `path` itself (a link is not followed); -1 when it is missing.
+int unixMode(const QString& path);
+
 // Runs one SQL statement on the provider's connection and returns the first
 // column of the first row as text ("" for none).
 QString scalar(CommonProvider& provider, const QString& sql);
