@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QTextStream>
@@ -18,7 +19,7 @@ enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 struct CliIO {
     QTextStream& out;
     QTextStream& err;
-    QTextStream& in;
+    QIODevice& in;  // raw bytes: a command decides how to read them
 };
 
 // One sub-command of brevane-cli. Every command accepts --db FILE.

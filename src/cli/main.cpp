@@ -1,6 +1,7 @@
 // brevane-cli: the core operations of the Brevane Support System for scripts and
 // administrators.
 #include <QCoreApplication>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <cstdio>
@@ -70,7 +71,8 @@ int main(int argc, char* argv[]) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QTextStream in(stdin);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
     CliIO io{out, err, in};
 
     QStringList args = QCoreApplication::arguments();
@@ -99,6 +101,15 @@ int main(int argc, char* argv[]) {
         for (const QString& option : command.required) {
             if (!parser.isSet(option)) {
                 err << "brevane-cli " << name << ": --" << option << " is required" << Qt::endl;
+                return ExitUsage;
+            }
+        }
+        // An empty path would name no file at all (SQLite even takes "" for a
+        // private database that vanishes, reported as stored).
+        for (const QString& path : {QStringLiteral("db"), QStringLiteral("out")}) {
+            if (parser.optionNames().contains(path) && parser.value(path).isEmpty()) {
+                err << "brevane-cli " << name << ": --" << path << " needs a non-empty path"
+                    << Qt::endl;
                 return ExitUsage;
             }
         }

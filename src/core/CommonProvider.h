@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "DatabaseFactory.h"
+#include "ExportFiles.h"
 #include "Merge.h"
 #include "PersonnelImport.h"
 #include "Records.h"
@@ -212,6 +213,9 @@ class CommonProvider : public QObject {
     // Personnel file of `list` in Downloads (or `folder`); never replaces a file.
     bool getCsv(const UserList& list);
     bool getCsv(const UserList& list, const QString& folder);
+    // The same file of every soldier in the database, read row by row while it is
+    // written, so memory does not grow with their number.
+    bool getCsvOfAllUsers(const QString& folder);
 
     // ---- Query calculator and charts ---------------------------------------------
     // The five selections back to their heading entries.
@@ -273,7 +277,9 @@ class CommonProvider : public QObject {
     Merge::Outcome mergeDatabase(const QString& otherPath);
 
     // Runs `work` in one transaction: all of its writes are stored, or none.
-    // Returns what `work` returns; false (and rolled back) when it fails or throws.
+    // Returns what `work` returns; false (and rolled back) when it fails or throws,
+    // or when the commit fails (then the whole transaction is rolled back and the
+    // reason is in lastError()). Calls may nest; the outermost one commits.
     template <typename Work>
     bool inTransaction(Work&& work);
 
@@ -302,6 +308,13 @@ class CommonProvider : public QObject {
     // The list updates and the notice after a battalion's row is gone.
     void finishBnDeletion();
     bool fail(const QString& what, const std::exception& e);
+    // After an update or delete of one row by id: false, with the reason, when the
+    // statement matched no row (another program removed it meanwhile).
+    bool changedOneRow(const QString& what);
+    // Writes one export file through ExportFiles::writeNew with isExporting set;
+    // on failure says why ("FILE NOT SAVED: ..."). `what` names it on the console.
+    bool writeExport(const QString& folder, const QString& stem, const QString& ending,
+                     const ExportFiles::Content& content, const QString& what);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();
     // Labels the scores of `list` as a load of all soldiers does, against
@@ -312,7 +325,13 @@ class CommonProvider : public QObject {
     void rollbackTransaction();
 
   private:
+    // Leaves a transaction whose commit failed: rolls all of it back and makes sure
+    // the connection is in autocommit mode again, so later writes are stored.
+    void abandonTransaction();
+
     QString m_lastError;
+    int m_transactionDepth = 0;      // nesting of inTransaction
+    bool m_ownsTransaction = false;  // the outermost level began the transaction
 };
 
 template <typename Work>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <sys/types.h>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,6 +43,19 @@ struct CliRun {
 // Runs brevane-cli with `args` in the folder `home`, which is also its HOME, feeding
 // `input` to its standard input.
 CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input = {});
+
+// brevane-cli started without waiting for it (HOME and working folder `home`, its
+// output thrown away), for tests that measure or kill it. -1 when it cannot start.
+pid_t startCli(const QString& home, const QStringList& args);
+// How a started brevane-cli ended.
+struct CliEnd {
+    bool killed = false;  // by a signal
+    int exitCode = -1;
+};
+CliEnd waitCli(pid_t pid);
+
+// Permission bits of `path` itself (a link is not followed); -1 when it is missing.
+int unixMode(const QString& path);
 
 // Runs one SQL statement on the provider's connection and returns the first
 // column of the first row as text ("" for none).

@@ -57,6 +57,7 @@ class TestShell : public QObject {
     void setPasswordsRefusesEmptyAndMismatch_data();
     void setPasswordsRefusesEmptyAndMismatch();
     void setPasswordsStoresHashes();
+    void partlySetPasswordsAskForTheMissingOnes();
 
     void loginWarnings_data();
     void loginWarnings();
@@ -131,6 +132,9 @@ void TestShell::setPasswordsRefusesEmptyAndMismatch_data() {
                                     << "PLEASE ENTER THE JCO PASSWORD TWICE";
     QTest::newRow("admin mismatch") << QStringList{"u", "u", "a", "A", "j", "j", "q", "q"}
                                     << "THE TWO ADMIN PASSWORDS DO NOT MATCH";
+    QTest::newRow("questionnaire only blanks")
+        << QStringList{"u", "u", "a", "a", "j", "j", "  ", "  "}
+        << "THE QUESTIONNAIRE PASSWORD IS NOT ACCEPTED: THE PASSWORD IS ONLY BLANKS";
 }
 
 void TestShell::setPasswordsRefusesEmptyAndMismatch() {
@@ -166,6 +170,42 @@ void TestShell::setPasswordsStoresHashes() {
     QFile settings(Paths::settingsFile());
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(!settings.readAll().contains("-secret"));
+}
+
+// Only the user's password was set (from the command line): admin and jco could
+// never log in, so the start asks for exactly what is missing.
+void TestShell::partlySetPasswordsAskForTheMissingOnes() {
+    TempHome home;
+    QVERIFY(Passwords::set(Secret::User, "u-pass"));
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window.routes().current()->objectName() == "SetPasswordsScreen"; }));
+    QWidget* screen = window.routes().current();
+    QVERIFY(!screen->findChild<QWidget*>("userPassword"));
+    QVERIFY(!screen->findChild<QWidget*>("userPasswordAgain"));
+    for (const QString role : {"admin", "jco", "questionnaire"}) {
+        QVERIFY2(screen->findChild<QWidget*>(role + "Password"), qPrintable(role));
+        typeInto(screen, role + "Password", role + "-secret");
+        typeInto(screen, role + "PasswordAgain", role + "-secret");
+    }
+    click(screen, "SAVE PASSWORDS");
+    QVERIFY(
+        QTest::qWaitFor([&] { return window.routes().current()->objectName() == "LoginScreen"; }));
+    QVERIFY(Passwords::verify(Secret::User, "u-pass"));
+    QVERIFY(Passwords::verify(Secret::Admin, "admin-secret"));
+    QVERIFY(Passwords::verify(Secret::Jco, "jco-secret"));
+    QVERIFY(Passwords::verify(Secret::Questionnaire, "questionnaire-secret"));
+
+    // All three roles set: the next start goes to the login screen.
+    Providers again;
+    AppWindow second(again, {0, 0, 0});
+    second.show();
+    second.routes().gotosplash();
+    QVERIFY(
+        QTest::qWaitFor([&] { return second.routes().current()->objectName() == "LoginScreen"; }));
 }
 
 void TestShell::loginWarnings_data() {

@@ -115,6 +115,7 @@ class TestWidgets : public QObject {
     void searchFieldOffersAndFills();
 
     void datePickerPicksAndCancels();
+    void datePickerMonthsHaveThreeLetters();
     void datePickerSeam();
 };
 
@@ -812,6 +813,29 @@ void TestWidgets::datePickerPicksAndCancels() {
         QTest::mouseClick(popup, Qt::LeftButton, {}, besideCard(popup));
     });
     QCOMPARE(pickDate(&screen.window, QDate(2021, 8, 5), first, last), std::nullopt);
+}
+
+// "Sep" as the stored dates have it, never a national "Sept".
+void TestWidgets::datePickerMonthsHaveThreeLetters() {
+    Screen screen;
+    QTimer::singleShot(0, [&] {
+        auto* calendar = screen.window.findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+        auto* heading = screen.window.findChild<QLabel*>(QStringLiteral("selecteddate"));
+        QVERIFY(calendar && heading);
+        QCOMPARE(heading->text(), QStringLiteral("05 Sep 2021"));
+        QStringList months;
+        for (int month = 1; month <= 12; ++month) {
+            months << calendar->locale().monthName(month, QLocale::ShortFormat);
+        }
+        QCOMPARE(months, (QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
+                                      "Oct", "Nov", "Dec"}));
+        calendar->setSelectedDate(QDate(2021, 6, 7));
+        QCOMPARE(heading->text(), QStringLiteral("07 Jun 2021"));
+        QTest::mouseClick(buttonIn(topmostPopup(&screen.window), QStringLiteral("CANCEL")),
+                          Qt::LeftButton);
+    });
+    QCOMPARE(pickDate(&screen.window, QDate(2021, 9, 5), QDate(1950, 8, 1), QDate(2050, 8, 1)),
+             std::nullopt);
 }
 
 void TestWidgets::datePickerSeam() {

@@ -26,8 +26,9 @@ std::optional<std::optional<QDate>>& nextAnswer() {
     return answer;
 }
 
+// English three-letter months ("Sep", never "Sept") whatever the machine's language.
 const QLocale& english() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    static const QLocale locale = QLocale::c();
     return locale;
 }
 
