@@ -121,6 +121,8 @@ class TestExaminationScreens : public QObject {
     void backAndForth();
     void noQuestions();
     void finishStoresOnce();
+    void storedExaminationAlwaysSavesItsFile_data();
+    void storedExaminationAlwaysSavesItsFile();
     void failedStoreShowsTheReason();
     void unsavedFileStillLeadsOn();
 };
@@ -388,14 +390,49 @@ void TestExaminationScreens::finishStoresOnce() {
     finish->click();  // a second store would write the emptied suggestion
     UiHarness::settle();
     QCOMPARE(road.column("suggestion"), QStringLiteral("X"));
-
-    // Closed without OKAY, the pop-up comes back instead of a second store.
-    press(Qt::Key_Escape);
-    QTRY_VERIFY(!topmostPopup(&road.h.window));
-    press(Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(road.popupMessage(), QStringLiteral("EXAMINATION COMPLETE"));
-    QCOMPARE(road.column("suggestion"), QStringLiteral("X"));
     QCOMPARE(road.column("ExamStatus"), QStringLiteral("1"));
+}
+
+void TestExaminationScreens::storedExaminationAlwaysSavesItsFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OKAY") << "OKAY";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("tap beside the pop-up") << "backdrop";
+}
+
+// However "EXAMINATION COMPLETE" is closed, the soldier's file follows and the way
+// leads on to the next soldier.
+void TestExaminationScreens::storedExaminationAlwaysSavesItsFile() {
+    QFETCH(QString, how);
+    Road road(1);
+    openExamination(road);
+    road.exam()->choose(2);
+    road.exam()->next();
+    road.provider().selectedLoanCount = "0";
+    road.exam()->next();
+    road.provider().selectedSimCount = "1";
+    road.exam()->next();
+    road.exam()->finish();
+    UiHarness::settle();
+    QCOMPARE(road.popupMessage(), QStringLiteral("EXAMINATION COMPLETE"));
+    PopupOverlay* stored = topmostPopup(&road.h.window);
+    if (how == "OKAY") {
+        click(stored, QStringLiteral("OKAY"));
+    } else if (how == "Escape") {
+        press(Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(stored, Qt::LeftButton, {}, QPoint(4, stored->height() / 2));
+        UiHarness::settle();
+    }
+    QTRY_COMPARE(road.popupMessage(), QStringLiteral("FILE SAVED SUCCESSFULLY"));
+    const QStringList files = QDir(road.h.home.downloadsDir()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files.first().endsWith("BREVANEAll-USERS.csv"));
+    press(Qt::Key_Escape);
+    QVERIFY(road.h.waitForScreen(QStringLiteral("Dashboard")));
+    QVERIFY(!topmostPopup(&road.h.window));
+    QCOMPARE(QDir(road.h.home.downloadsDir()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(road.column("score"), QStringLiteral("2"));
 }
 
 void TestExaminationScreens::failedStoreShowsTheReason() {

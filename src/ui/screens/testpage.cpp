@@ -560,6 +560,9 @@ void testpage::showStoredPopup() {
     }
     m_storedPopup = childpopup(
         this, new Successpopup(QStringLiteral("EXAMINATION COMPLETE"), [this] { saveFile(); }));
+    // The examination is stored, so its file must follow however the pop-up goes:
+    // Escape or a tap beside it does what OKAY does.
+    connect(m_storedPopup, &PopupOverlay::closed, this, [this] { saveFile(); });
 }
 
 void testpage::saveFile() {
