@@ -396,6 +396,7 @@ void TestShell::passwordGate() {
     if (!typed.isEmpty()) {
         typeInto(gate, "PASSWORD", typed);
     }
+    const QRect before = topmostPopup(&ui.window)->card()->geometry();
     click(gate, "NEXT");
     UiHarness::settle();
     if (message.isEmpty()) {
@@ -403,6 +404,8 @@ void TestShell::passwordGate() {
         QCOMPARE(ui.stackNames(), QStringList({"Dashboard", "Questionnaire"}));
     } else {
         QCOMPARE(gate->entry()->errorText(), message);
+        // The message has its room: the gate does not move.
+        QCOMPARE(topmostPopup(&ui.window)->card()->geometry(), before);
         QCOMPARE(ui.stackNames(), QStringList{"Dashboard"});
         click(gate, "CLOSE");
         UiHarness::settle();
