@@ -12,6 +12,7 @@
 #include "UiHarness.h"
 #include "screens/ExamParts.h"
 #include "screens/testpage.h"
+#include "widgets/ChoiceList.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/InputfieldWithoutBorder.h"
 #include "widgets/Loading.h"
@@ -116,6 +117,8 @@ class TestExaminationScreens : public QObject {
     void initTestCase() { loadAppFonts(); }
     void armyNumber_data();
     void armyNumber();
+    void armyNumberListKeepsClearOfTheButtons_data();
+    void armyNumberListKeepsClearOfTheButtons();
     void instructionsNeedTheTick();
     void wholeExaminationWithTheKeyboard();
     void backAndForth();
@@ -187,6 +190,66 @@ void TestExaminationScreens::armyNumber() {
     UiHarness::settle();
     QVERIFY(road.h.find<Loading*>(QStringLiteral("loading"))->isVisible());
     QVERIFY(!road.visible(QStringLiteral("CustomAppbar")));
+}
+
+void TestExaminationScreens::armyNumberListKeepsClearOfTheButtons_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest window") << QSize(1024, 640);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The suggestion list waits for the operator, drops below the field and never covers
+// BACK or PROCEED; nothing on the screen moves when the list, the name or a notice shows.
+void TestExaminationScreens::armyNumberListKeepsClearOfTheButtons() {
+    QFETCH(QSize, size);
+    Road road;
+    for (int i = 0; i < 12; ++i) {
+        road.provider().insertdata(Schema::Users,
+                                   {{"army_no", QStringLiteral("1551%1").arg(i, 4, 10, QChar('0'))},
+                                    {"name", QStringLiteral("SOLDIER %1").arg(i)},
+                                    {"bn", kBn}});
+    }
+    road.h.window.resize(size);
+    road.h.routes().back();
+    road.h.routes().gotoEnterNumber();
+    QVERIFY(road.h.waitForScreen(QStringLiteral("EnterNumber")));
+    QTRY_VERIFY(road.visible(QStringLiteral("PROCEED")));
+    UiHarness::settle();
+
+    auto* field = road.h.find<SearchField*>(QStringLiteral("enterarynoctr"));
+    QCOMPARE(QApplication::focusWidget(), field->lineEdit());
+    QVERIFY2(!field->isListOpen(), "the list opened before anything was typed");
+
+    QWidget* window = &road.h.window;
+    const auto box = [window](QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    QList<QWidget*> still = {field, road.h.find<QWidget*>(QStringLiteral("BACK")),
+                             road.h.find<QWidget*>(QStringLiteral("PROCEED"))};
+    QList<QRect> before;
+    for (QWidget* w : still) {
+        before << box(w);
+    }
+
+    type(QStringLiteral("155"));
+    QVERIFY(field->isListOpen());
+    const QRect list = box(field->list());
+    QVERIFY2(list.top() >= box(field->lineEdit()).bottom(), "the list is not below the field");
+    QVERIFY(list.height() >= 3 * ChoiceList::kRowHeight);
+    for (const QString& button : {QStringLiteral("BACK"), QStringLiteral("PROCEED")}) {
+        QVERIFY2(!list.intersects(box(road.h.find<QWidget*>(button))),
+                 qPrintable(QStringLiteral("the list covers %1").arg(button)));
+    }
+
+    // A whole army number closes the list, so the soldier's name can be read.
+    type(QStringLiteral("10003"));
+    QVERIFY(!field->isListOpen());
+    QVERIFY(road.visible(QStringLiteral("name")));
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    QCOMPARE(road.notice(), QStringLiteral("PLEASE ENTER A VALID ARMY NO"));
+    for (int i = 0; i < still.size(); ++i) {
+        QCOMPARE(box(still[i]), before[i]);
+    }
 }
 
 void TestExaminationScreens::instructionsNeedTheTick() {
