@@ -102,6 +102,17 @@ void openExamination(Road& road) {
     QVERIFY(road.exam());
 }
 
+// True when no part of `w` is cut off by the edge of one of its ancestors (the window,
+// a card, the scrolling view of a page).
+bool unclipped(QWidget* w) {
+    for (QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        if (!a->rect().contains(QRect(w->mapTo(a, QPoint()), w->size()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // On a question page: the option's key, then Enter.
 void answerAndGoOn(int letterKey) {
     press(letterKey);
@@ -122,6 +133,8 @@ class TestExaminationScreens : public QObject {
     void instructionsNeedTheTick();
     void wholeExaminationWithTheKeyboard();
     void backAndForth();
+    void questionPageFitsTheWindow_data();
+    void questionPageFitsTheWindow();
     void noQuestions();
     void finishStoresOnce();
     void storedExaminationAlwaysSavesItsFile_data();
@@ -360,6 +373,80 @@ void TestExaminationScreens::wholeExaminationWithTheKeyboard() {
     QVERIFY(!topmostPopup(&road.h.window));
     QCOMPARE(road.h.stackNames().mid(1),
              (QStringList{"EnterNumber", "InstructionPage", "testpage", "Dashboard"}));
+}
+
+void TestExaminationScreens::questionPageFitsTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest window") << QSize(1024, 640);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Every seed question with its four options can be read whole, without scrolling and
+// with nothing overlapping, from the smallest window up; the buttons stay clear of it.
+void TestExaminationScreens::questionPageFitsTheWindow() {
+    QFETCH(QSize, size);
+    Road road;
+    road.h.window.resize(size);
+    openExamination(road);
+    testpage* exam = road.exam();
+    QWidget* window = &road.h.window;
+    const auto box = [window](QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    const int count = int(road.provider().allQuestions.size());
+    QCOMPARE(count, 42);
+    for (int q = 0; q < count; ++q) {
+        UiHarness::settle();
+        QCOMPARE(exam->position().questionIndex, q);
+        const QString question = QStringLiteral("question %1: ").arg(q + 1);
+        QList<QWidget*> rows;
+        for (const char* letter : {"A.", "B.", "C.", "D."}) {
+            rows << road.h.find<QWidget*>(QStringLiteral("option ") + QLatin1String(letter));
+            QVERIFY(rows.last() && rows.last()->isVisible());
+        }
+        const QRect next = box(road.h.find<QWidget*>(QStringLiteral("NEXT")));
+        QVERIFY(window->rect().contains(next));
+        for (int i = 0; i < 4; ++i) {
+            // Whole: not cut by the page's edge, not scrolled out of view.
+            QVERIFY2(unclipped(rows[i]),
+                     qPrintable(question + QStringLiteral("option %1 not wholly in view").arg(i)));
+            QVERIFY(!box(rows[i]).intersects(next));
+            for (int j = i + 1; j < 4; ++j) {
+                QVERIFY2(!box(rows[i]).intersects(box(rows[j])),
+                         qPrintable(question +
+                                    QStringLiteral("options %1 and %2 overlap").arg(i).arg(j)));
+            }
+        }
+        auto* text = road.h.find<ElidedText*>(QStringLiteral("pageText"));
+        QVERIFY2(!text->isElided(), qPrintable(question + QStringLiteral("cut")));
+        exam->choose(q % 4);
+        exam->next();
+    }
+
+    // The further pages show their text boxes whole as well, follow-ups included.
+    const auto wholeInView = [&](const QString& name) {
+        auto* w = road.h.find<QWidget*>(name);
+        return w && w->isVisible() && unclipped(w);
+    };
+    road.provider().selectedLoanCount = QStringLiteral("More Than 3");
+    road.provider().notifyListeners();
+    UiHarness::settle();
+    exam->next();  // shows the follow-up, asks for its text
+    UiHarness::settle();
+    QVERIFY(wholeInView(QStringLiteral("loanAboutCtrl")));
+    road.provider().loanAboutCtrl.setText(QStringLiteral("ghar"));
+    exam->next();
+    road.provider().selectedSimCount = QStringLiteral("More Than 3");
+    road.provider().notifyListeners();
+    UiHarness::settle();
+    exam->next();
+    UiHarness::settle();
+    QVERIFY(wholeInView(QStringLiteral("simPurposeCtrl")));
+    road.provider().simPurposeCtrl.setText(QStringLiteral("office"));
+    exam->next();
+    UiHarness::settle();
+    QCOMPARE(exam->page(), ExamRules::Page::Suggestion);
+    QVERIFY(wholeInView(QStringLiteral("suggestionCtrl")));
 }
 
 void TestExaminationScreens::backAndForth() {
