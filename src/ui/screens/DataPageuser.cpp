@@ -40,6 +40,13 @@ const QStringList& headers() {
     return texts;
 }
 
+// The share of the width each column gets, from what it holds: at the smallest window
+// every heading and every usual value still reads whole (an army number on one line,
+// "EXAM LEFT IN MID WAY" on two).
+constexpr int kWeights[] = {11, 7, 13, 8, 8, 8, 8, 10, 10, 12, 8};
+// Cells keep little room at their sides, so that the width goes to the text.
+constexpr int kCellInset = 4;
+
 // The stored texts of the first nine cells, in column order.
 QStringList particulars(const UsersModal& u) {
     return {u.army_no,    u.rank,    u.name,  u.coy_sqn_bty,  u.service,
@@ -94,8 +101,9 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
         const bool longest = c == 7;
         heading->label()->setFont(Semibold::makeFont(longest ? 11 : 12));
         heading->label()->setMaxLines(longest ? 3 : 2);
+        heading->layout()->setContentsMargins(kCellInset, 2, kCellInset, 2);
         grid->addWidget(heading, 0, c);
-        grid->setColumnStretch(c, c == 2 ? 2 : 1);
+        grid->setColumnStretch(c, kWeights[c]);
     }
     for (int r = 0; r < RosterRules::kPageSize; ++r) {
         RowCells row;
@@ -122,6 +130,7 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
                                              .hint = QStringLiteral("DELETE")}));
         row.cells << new Datalistwidget(CellShape::kMiddle, {.child = actions, .iswedget = true});
         for (int c = 0; c < kColumns; ++c) {
+            row.cells[c]->layout()->setContentsMargins(kCellInset, 2, kCellInset, 2);
             grid->addWidget(row.cells[c], r + 1, c);
         }
         m_rows << row;
