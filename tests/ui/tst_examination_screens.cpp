@@ -10,6 +10,7 @@
 #include "AppFonts.h"
 #include "Schema.h"
 #include "UiHarness.h"
+#include "WindowSizes.h"
 #include "screens/ExamParts.h"
 #include "screens/testpage.h"
 #include "widgets/ChoiceList.h"
@@ -206,10 +207,7 @@ void TestExaminationScreens::armyNumber() {
 }
 
 void TestExaminationScreens::armyNumberListKeepsClearOfTheButtons_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("smallest window") << QSize(1024, 640);
-    QTest::newRow("1280x720") << QSize(1280, 720);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    windowSizes();
 }
 
 // The suggestion list waits for the operator, drops below the field and never covers
@@ -376,11 +374,7 @@ void TestExaminationScreens::wholeExaminationWithTheKeyboard() {
 }
 
 void TestExaminationScreens::questionPageFitsTheWindow_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("smallest window") << QSize(1024, 640);
-    QTest::newRow("1280x720") << QSize(1280, 720);
-    QTest::newRow("1600x1000") << QSize(1600, 1000);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    windowSizes();
 }
 
 // Every seed question with its four options can be read whole, without scrolling and

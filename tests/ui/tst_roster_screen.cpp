@@ -15,6 +15,7 @@
 #include "AppFonts.h"
 #include "Schema.h"
 #include "UiHarness.h"
+#include "WindowSizes.h"
 #include "screens/DataPageuser.h"
 #include "screens/Dataaddpopup.h"
 #include "widgets/CustomDropdown.h"
@@ -486,10 +487,7 @@ void TestRosterScreen::editThroughThePopup() {
 }
 
 void TestRosterScreen::headingsAndCellsReadWhole_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("smallest window") << QSize(1024, 640);
-    QTest::newRow("1280x720") << QSize(1280, 720);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    windowSizes();
 }
 
 // Every heading and every cell of a full page shows its whole text, no word broken or

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "TextField.h"
+#include "WindowSizes.h"
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
@@ -336,10 +337,7 @@ void TestWidgets::popupFollowsWindowSize() {
 }
 
 void TestWidgets::popupsAreCentred_data() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("smallest window") << QSize(1024, 640);
-    QTest::newRow("1280x720") << QSize(1280, 720);
-    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    windowSizes();
 }
 
 // Cards with a width of their own stand in the middle of the window, within a pixel.
