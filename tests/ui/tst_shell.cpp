@@ -1,8 +1,11 @@
 // The application shell as an operator meets it: start, passwords, login, roles,
 // navigation, logout, the questionnaire password gate.
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include "AppFonts.h"
 #include "Passwords.h"
@@ -13,6 +16,7 @@
 #include "screens/Dashboard.h"
 #include "screens/QuesPasswordPopup.h"
 #include "screens/SplashScreen.h"
+#include "widgets/AppColors.h"
 #include "widgets/InputFormField.h"
 #include "widgets/NoticeBar.h"
 #include "widgets/PopupOverlay.h"
@@ -67,6 +71,7 @@ class TestShell : public QObject {
     void logoutFromADeepStack();
     void logoutCancelledChangesNothing();
     void backAndTitleControls();
+    void hoverHintsInTheProgramsColours();
     void passwordGate_data();
     void passwordGate();
 };
@@ -378,6 +383,34 @@ void TestShell::backAndTitleControls() {
     QCOMPARE(ui.stackNames(), before);
 }
 
+// The hint that appears over the back control is the program's own: white Roboto on dark
+// blue, not the platform's yellow.
+void TestShell::hoverHintsInTheProgramsColours() {
+    UiHarness ui;
+    ui.providers.usertype = "user";
+    ui.routes().gotodashboard(2);
+    UiHarness::settle();
+    auto* back = ui.find<QWidget*>("back");
+    QVERIFY(back);
+    const QPoint at = back->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, back->mapToGlobal(at));
+    QApplication::sendEvent(back, &hover);
+    QWidget* hint = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "qtooltip_label" && w->isVisible()) {
+                hint = w;
+            }
+        }
+        return hint != nullptr;
+    }));
+    QCOMPARE(qobject_cast<QLabel*>(hint)->text(), QString("BACK"));
+    QCOMPARE(hint->palette().color(hint->backgroundRole()), AppColors::darkBlue);
+    QCOMPARE(hint->palette().color(hint->foregroundRole()), AppColors::white);
+    QCOMPARE(QFontInfo(hint->font()).family(), AppFonts::kRoboto);
+    QToolTip::hideText();
+}
+
 void TestShell::passwordGate_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
@@ -403,6 +436,7 @@ void TestShell::passwordGate() {
     if (!typed.isEmpty()) {
         typeInto(gate, "PASSWORD", typed);
     }
+    const QRect before = topmostPopup(&ui.window)->card()->geometry();
     click(gate, "NEXT");
     UiHarness::settle();
     if (message.isEmpty()) {
@@ -410,6 +444,8 @@ void TestShell::passwordGate() {
         QCOMPARE(ui.stackNames(), QStringList({"Dashboard", "Questionnaire"}));
     } else {
         QCOMPARE(gate->entry()->errorText(), message);
+        // The message has its room: the gate does not move.
+        QCOMPARE(topmostPopup(&ui.window)->card()->geometry(), before);
         QCOMPARE(ui.stackNames(), QStringList{"Dashboard"});
         click(gate, "CLOSE");
         UiHarness::settle();

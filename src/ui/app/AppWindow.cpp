@@ -7,6 +7,7 @@
 #include "Providers.h"
 #include "widgets/AppColors.h"
 #include "widgets/Notices.h"
+#include "widgets/ToolTipStyle.h"
 
 AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     : QWidget(parent), m_stack(new QStackedWidget(this)) {
@@ -17,6 +18,7 @@ AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     palette.setColor(QPalette::Window, AppColors::darkBlue);
     setPalette(palette);
     setAutoFillBackground(true);
+    applyToolTipStyle();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

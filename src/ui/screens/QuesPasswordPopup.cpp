@@ -44,7 +44,8 @@ QuesPasswordPopup::QuesPasswordPopup(AppRoutes& routes, QWidget* parent)
                                     return QStringLiteral("PLEASE ENTER VALID PASSWORD");
                                 }
                                 return std::nullopt;
-                            }},
+                            },
+                            .messageLines = 1},
                            this);
     m_entry->setObjectName(QStringLiteral("PASSWORD"));
     column->addWidget(m_entry);
