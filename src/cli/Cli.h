@@ -45,3 +45,7 @@ Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
+Command importQuestionnaireCommand();
+Command exportQuestionnaireCommand();
+Command importCriteriaCommand();
+Command exportCriteriaCommand();

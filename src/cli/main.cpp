@@ -15,6 +15,10 @@ QList<Command> commands() {
         setPasswordCommand(),
         listCommand(),
         exportPersonnelCommand(),
+        importQuestionnaireCommand(),
+        exportQuestionnaireCommand(),
+        importCriteriaCommand(),
+        exportCriteriaCommand(),
     };
 }
 
