@@ -36,7 +36,8 @@ Command importCommand(const QString& name, const QString& summary, Import import
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        const QString path = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+        const QString path =
+            QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
         const CommonProvider::ImportOutcome outcome = (provider.*import)(path);
         if (!outcome.ok) {
             return failWith(io, outcome.message);
@@ -59,8 +60,8 @@ Command exportCommand(const QString& name, const QString& summary, Load load, Ex
             return static_cast<int>(ExitFailed);
         }
         if (!(provider.*load)()) {
-            return failWith(io, QStringLiteral("cannot read the database: %1")
-                                    .arg(provider.lastError()));
+            return failWith(
+                io, QStringLiteral("cannot read the database: %1").arg(provider.lastError()));
         }
         const QString folder = outFolder(parser);
         if (!(provider.*write)(folder)) {

@@ -58,10 +58,10 @@ Parsed parse(QByteArrayView text) {
         for (int v = 1; v <= 2; ++v) {
             const std::optional<double> value = Classification::readNumber(cells[v]);
             if (!value || !std::isfinite(*value)) {
-                parsed.error = QStringLiteral("row %1: the %2 value \"%3\" is not a number")
-                                   .arg(QString::number(rowNumber),
-                                        v == 1 ? QStringLiteral("lower") : QStringLiteral("upper"),
-                                        cells[v]);
+                parsed.error =
+                    QStringLiteral("row %1: the %2 value \"%3\" is not a number")
+                        .arg(QString::number(rowNumber),
+                             v == 1 ? QStringLiteral("lower") : QStringLiteral("upper"), cells[v]);
                 parsed.categories.clear();
                 return parsed;
             }

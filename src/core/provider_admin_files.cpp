@@ -45,8 +45,7 @@ CommonProvider::ImportOutcome CommonProvider::refuseImport(const QString& messag
     return outcome;
 }
 
-std::optional<QByteArray> CommonProvider::readImportFile(const QString& path,
-                                                         const QString& ending,
+std::optional<QByteArray> CommonProvider::readImportFile(const QString& path, const QString& ending,
                                                          const QString& refusal,
                                                          const QString& what,
                                                          ImportOutcome& outcome) {
@@ -94,10 +93,9 @@ bool CommonProvider::writeExport(bool& busy, const QString& folder, const QStrin
 
 CommonProvider::ImportOutcome CommonProvider::pickFileforques(const QString& path) {
     ImportOutcome outcome;
-    const std::optional<QByteArray> text =
-        readImportFile(path, QuestionnaireCsv::FileEnding,
-                       QStringLiteral("PLEASE Select A Valid file"), kQuestionnaireNotUploaded,
-                       outcome);
+    const std::optional<QByteArray> text = readImportFile(
+        path, QuestionnaireCsv::FileEnding, QStringLiteral("PLEASE Select A Valid file"),
+        kQuestionnaireNotUploaded, outcome);
     if (!text) {
         return outcome;
     }
@@ -147,11 +145,10 @@ bool CommonProvider::exportqueCSV() {
 }
 
 bool CommonProvider::exportqueCSV(const QString& folder) {
-    return writeExport(isQuestionExporting, folder,
-                       QuestionnaireCsv::fileStem(QDateTime::currentDateTime()),
-                       QuestionnaireCsv::FileEnding,
-                       Csv::encode(QuestionnaireCsv::table(allQuestions)),
-                       QStringLiteral("QUESTIONNAIRE DOWNLOADED SUCCESSFULLY"));
+    return writeExport(
+        isQuestionExporting, folder, QuestionnaireCsv::fileStem(QDateTime::currentDateTime()),
+        QuestionnaireCsv::FileEnding, Csv::encode(QuestionnaireCsv::table(allQuestions)),
+        QStringLiteral("QUESTIONNAIRE DOWNLOADED SUCCESSFULLY"));
 }
 
 CommonProvider::ImportOutcome CommonProvider::pickFileforCri(const QString& path) {

@@ -24,10 +24,10 @@ bool CommonProvider::addcrteria() {
     notifyListeners();
     const QString name =
         CriteriaRules::categoryName(severityChoice, majorCategoryChoice, otherCategoryCtrl.text());
-    const bool ok = insertdata(Schema::Criteria,
-                               {{"name", name},
-                                {"firstvalue", CriteriaRules::twoDecimals(lowervalue)},
-                                {"secondvalue", CriteriaRules::twoDecimals(uppervalue)}});
+    const bool ok =
+        insertdata(Schema::Criteria, {{"name", name},
+                                      {"firstvalue", CriteriaRules::twoDecimals(lowervalue)},
+                                      {"secondvalue", CriteriaRules::twoDecimals(uppervalue)}});
     if (!ok) {
         reportFailure(QStringLiteral("CRITERIA NOT ADDED"));
         notifyListeners();
@@ -61,10 +61,10 @@ bool CommonProvider::deletecriteriatable() {
 }
 
 bool CommonProvider::criaddbycsv() {
-    const bool ok = insertdata(Schema::Criteria,
-                               {{"name", otherCategoryCtrl.text()},
-                                {"firstvalue", CriteriaRules::twoDecimals(lowervalue)},
-                                {"secondvalue", CriteriaRules::twoDecimals(uppervalue)}});
+    const bool ok =
+        insertdata(Schema::Criteria, {{"name", otherCategoryCtrl.text()},
+                                      {"firstvalue", CriteriaRules::twoDecimals(lowervalue)},
+                                      {"secondvalue", CriteriaRules::twoDecimals(uppervalue)}});
     if (!ok) {
         reportFailure(QStringLiteral("CRITERIA NOT ADDED"));
         return false;

@@ -4,6 +4,7 @@
 
 #include "Providers.h"
 #include "Screen.h"
+#include "screens/CriteriaEVALUATION.h"
 #include "screens/Dashboard.h"
 #include "screens/DataPageuser.h"
 #include "screens/EnterNumber.h"
@@ -11,6 +12,7 @@
 #include "screens/LoginScreen.h"
 #include "screens/LoginsuccessfulScreen.h"
 #include "screens/PlaceholderScreen.h"
+#include "screens/Questionnaire.h"
 #include "screens/Selectnpage.h"
 #include "screens/SetPasswordsScreen.h"
 #include "screens/SplashScreen.h"
@@ -136,11 +138,11 @@ void AppRoutes::gotodatapage() {
 }
 
 void AppRoutes::gotoquestionnaire() {
-    push(placeholder(*this, "Questionnaire", "questionnairbg.png"));
+    push(new Questionnaire(*this));
 }
 
 void AppRoutes::gotoCriteriaEVALUATION() {
-    push(placeholder(*this, "CriteriaEVALUATION", "criteriabg.png"));
+    push(new CriteriaEVALUATION(*this));
 }
 
 void AppRoutes::gotosuccesspage() {
