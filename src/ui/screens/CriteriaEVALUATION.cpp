@@ -148,10 +148,7 @@ CriteriaEVALUATION::CriteriaEVALUATION(AppRoutes& routes)
     choices->addLayout(choiceColumn);
 
     auto* rangeColumn = new QVBoxLayout;
-    rangeColumn->setSpacing(10);
-    rangeColumn->addWidget(new Semibold(
-        QStringLiteral("RANGE"),
-        {.size = 13, .colour = QStringLiteral("#B9DDF5"), .maxLines = 1, .start = true}, left));
+    rangeColumn->setContentsMargins(0, 8, 0, 0);
     m_range = new RangeSlider(left);
     rangeColumn->addWidget(m_range);
     rangeColumn->addStretch(1);

@@ -71,13 +71,12 @@ Questionnaireadd::Questionnaireadd(CommonProvider& provider, std::optional<Quest
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(20);
     grid->setVerticalSpacing(8);
-    grid->addWidget(caption(QStringLiteral("QUESTION"), form), 0, 0, 1, 2);
     grid->addWidget(
         field(&p.questionCtrl, QStringLiteral("Question"), QStringLiteral("questionCtrl"),
               {.validator = requiredField(QStringLiteral("PLEASE Enter Question"))}, form),
-        1, 0, 1, 2);
-    grid->addWidget(caption(QStringLiteral("OPTION NAME"), form), 2, 0);
-    grid->addWidget(caption(QStringLiteral("OPTION WEIGHTAGE"), form), 2, 1);
+        0, 0, 1, 2);
+    grid->addWidget(caption(QStringLiteral("OPTION NAME"), form), 1, 0);
+    grid->addWidget(caption(QStringLiteral("OPTION WEIGHTAGE"), form), 1, 1);
 
     const QList<std::tuple<QString, TextField*, TextField*>> options = {
         {QStringLiteral("a"), &p.labelACtrl, &p.valueACtrl},
@@ -100,8 +99,8 @@ Questionnaireadd::Questionnaireadd(CommonProvider& provider, std::optional<Quest
             form);
         weightEntry->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
         weightEntry->setFixedWidth(kWeightWidth);
-        grid->addWidget(labelEntry, 3 + i, 0, Qt::AlignTop);
-        grid->addWidget(weightEntry, 3 + i, 1, Qt::AlignTop);
+        grid->addWidget(labelEntry, 2 + i, 0, Qt::AlignTop);
+        grid->addWidget(weightEntry, 2 + i, 1, Qt::AlignTop);
     }
     column->addWidget(form);
 
