@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Classification.h"
-#include "CsvReader.h"
+#include "ImportRows.h"
 
 namespace CriteriaCsv {
 
@@ -32,35 +32,21 @@ QString fileStem(const QDate& day) {
 
 Parsed parse(QByteArrayView text) {
     Parsed parsed;
-    QString error;
-    const QList<QStringList> rows = Csv::readAll(text, &error);
-    if (!error.isEmpty()) {
-        parsed.error = error;
+    ImportRows::Rows read = ImportRows::read(text, kFields, QStringLiteral("category"));
+    if (!read.ok) {
+        parsed.error = read.error;
         return parsed;
     }
-    if (rows.isEmpty()) {
-        parsed.error = QStringLiteral("the file is empty");
-        return parsed;
-    }
-    parsed.categories.reserve(rows.size() - 1);
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& cells = rows[r];
-        const qsizetype rowNumber = r + 1;
-        if (cells.size() < kFields) {
-            parsed.error = QStringLiteral("row %1 has %2 fields; a category needs %3")
-                               .arg(rowNumber)
-                               .arg(cells.size())
-                               .arg(kFields);
-            parsed.categories.clear();
-            return parsed;
-        }
+    parsed.categories.reserve(read.rows.size());
+    for (qsizetype r = 0; r < read.rows.size(); ++r) {
+        const QStringList& cells = read.rows[r];
         Category category{cells[0], 0.0, 0.0};
         for (int v = 1; v <= 2; ++v) {
             const std::optional<double> value = Classification::readNumber(cells[v]);
             if (!value || !std::isfinite(*value)) {
                 parsed.error =
                     QStringLiteral("row %1: the %2 value \"%3\" is not a number")
-                        .arg(QString::number(rowNumber),
+                        .arg(QString::number(ImportRows::rowNumber(r)),
                              v == 1 ? QStringLiteral("lower") : QStringLiteral("upper"), cells[v]);
                 parsed.categories.clear();
                 return parsed;

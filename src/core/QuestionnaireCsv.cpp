@@ -1,7 +1,7 @@
 #include "QuestionnaireCsv.h"
 
-#include "CsvReader.h"
 #include "ExportFiles.h"
+#include "ImportRows.h"
 
 namespace QuestionnaireCsv {
 
@@ -44,30 +44,16 @@ std::optional<QString> readWeight(const QString& cell) {
 
 Parsed parse(QByteArrayView text) {
     Parsed parsed;
-    QString error;
-    const QList<QStringList> rows = Csv::readAll(text, &error);
-    if (!error.isEmpty()) {
-        parsed.error = error;
-        return parsed;
-    }
-    if (rows.isEmpty()) {
-        parsed.error = QStringLiteral("the file is empty");
+    ImportRows::Rows read = ImportRows::read(text, kFields, QStringLiteral("question"));
+    if (!read.ok) {
+        parsed.error = read.error;
         return parsed;
     }
     static const QStringList options = {QStringLiteral("A"), QStringLiteral("B"),
                                         QStringLiteral("C"), QStringLiteral("D")};
-    parsed.questions.reserve(rows.size() - 1);
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList& cells = rows[r];
-        const qsizetype rowNumber = r + 1;
-        if (cells.size() < kFields) {
-            parsed.error = QStringLiteral("row %1 has %2 fields; a question needs %3")
-                               .arg(rowNumber)
-                               .arg(cells.size())
-                               .arg(kFields);
-            parsed.questions.clear();
-            return parsed;
-        }
+    parsed.questions.reserve(read.rows.size());
+    for (qsizetype r = 0; r < read.rows.size(); ++r) {
+        const QStringList& cells = read.rows[r];
         QStringList weights;
         for (int w = 0; w < 4; ++w) {
             const QString& cell = cells[5 + w];
@@ -76,7 +62,7 @@ Parsed parse(QByteArrayView text) {
                 parsed.error = QStringLiteral(
                                    "row %1: the weight of option %2, \"%3\", is not a whole "
                                    "number of at most %4 digits")
-                                   .arg(QString::number(rowNumber), options[w], cell,
+                                   .arg(QString::number(ImportRows::rowNumber(r)), options[w], cell,
                                         QString::number(kMaxWeightDigits));
                 parsed.questions.clear();
                 return parsed;

@@ -25,6 +25,7 @@
 #include "widgets/PopupOverlay.h"
 #include "widgets/RangeSlider.h"
 #include "widgets/RoundedPanel.h"
+#include "widgets/ScreenParts.h"
 #include "widgets/TextStyles.h"
 
 namespace {
@@ -39,10 +40,7 @@ RoundedPanel* panel(const QString& heading, QWidget* parent, QVBoxLayout** insid
     column->setContentsMargins(22, 16, 22, 18);
     column->setSpacing(12);
     column->addWidget(new Semibold(heading, {.size = 18, .maxLines = 1, .start = true}, box));
-    auto* divider = new QWidget(box);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 110);"));
-    column->addWidget(divider);
+    column->addWidget(ScreenParts::divider(box));
     *inside = column;
     return box;
 }
@@ -177,14 +175,7 @@ CriteriaEVALUATION::CriteriaEVALUATION(AppRoutes& routes)
     m_listRows->setContentsMargins(0, 0, 6, 0);
     m_listRows->setSpacing(0);
     m_listRows->addStretch(1);
-    m_scroll = new QScrollArea(right);
-    m_scroll->setWidget(m_list);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
+    m_scroll = ScreenParts::transparentScroll(m_list, right);
     listed->addWidget(m_scroll, 1);
     m_nodata = new Nodata(right);
     listed->addWidget(m_nodata, 1);
@@ -274,14 +265,7 @@ void CriteriaEVALUATION::rebuildList() {
         range->setObjectName(QStringLiteral("range"));
         range->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         line->addWidget(range);
-        line->addWidget(new IconButton(
-            QStringLiteral("delete"), [this, i] { askDelete(i); },
-            {.size = 20,
-             .padding = 5,
-             .tint = AppColors::red,
-             .fallback = QStringLiteral("\u2716"),
-             .hint = QStringLiteral("DELETE")},
-            row));
+        line->addWidget(ScreenParts::deleteIcon([this, i] { askDelete(i); }, row));
         if (i + 1 < categories.size()) {
             row->setStyleSheet(QStringLiteral(
                 "QWidget#category { border-bottom: 1px solid rgba(177, 177, 177, 90); }"));

@@ -27,6 +27,7 @@
 #include "widgets/MyButton.h"
 #include "widgets/Nodata.h"
 #include "widgets/PopupOverlay.h"
+#include "widgets/ScreenParts.h"
 #include "widgets/TextStyles.h"
 
 namespace {
@@ -167,18 +168,8 @@ Questionnaire::Questionnaire(AppRoutes& routes) : Screen(routes, QStringLiteral(
         auto* actionRow = new QHBoxLayout(actions);
         actionRow->setContentsMargins(0, 0, 0, 0);
         actionRow->setSpacing(4);
-        actionRow->addWidget(new IconButton(QStringLiteral("edit"), [this, r] { openEdit(r); },
-                                            {.size = 20,
-                                             .padding = 5,
-                                             .tint = AppColors::white,
-                                             .fallback = QStringLiteral("\u270E"),
-                                             .hint = QStringLiteral("EDIT")}));
-        actionRow->addWidget(new IconButton(QStringLiteral("delete"), [this, r] { askDelete(r); },
-                                            {.size = 20,
-                                             .padding = 5,
-                                             .tint = AppColors::red,
-                                             .fallback = QStringLiteral("\u2716"),
-                                             .hint = QStringLiteral("DELETE")}));
+        actionRow->addWidget(ScreenParts::editIcon([this, r] { openEdit(r); }));
+        actionRow->addWidget(ScreenParts::deleteIcon([this, r] { askDelete(r); }));
         cells << new Datalistwidget(CellShape::kMiddle, {.child = actions, .iswedget = true});
         for (int c = 0; c < kColumns; ++c) {
             grid->addWidget(cells[c], r + 1, c);
@@ -190,14 +181,7 @@ Questionnaire::Questionnaire(AppRoutes& routes) : Screen(routes, QStringLiteral(
     grid->addWidget(m_nodata, 1, 0, 1, kColumns);
     grid->setRowStretch(RosterRules::kPageSize + 1, 1);
 
-    auto* scroll = new QScrollArea(m_content);
-    scroll->setWidget(table);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    table->setAutoFillBackground(false);
+    auto* scroll = ScreenParts::transparentScroll(table, m_content);
     body->addWidget(scroll, 1);
 
     // The same height with or without its buttons, so the count line stays put.

@@ -17,6 +17,7 @@
 #include "widgets/MyButton.h"
 #include "widgets/Notices.h"
 #include "widgets/PopupOverlay.h"
+#include "widgets/ScreenParts.h"
 #include "widgets/TextStyles.h"
 
 namespace {
@@ -60,10 +61,7 @@ Questionnaireadd::Questionnaireadd(CommonProvider& provider, std::optional<Quest
         QStringLiteral("close"), [this] { closePopup(); },
         {.size = 22, .tint = AppColors::white, .fallback = QStringLiteral("\u2715"), .hint = {}}));
     column->addLayout(titleRow);
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 110);"));
-    column->addWidget(divider);
+    column->addWidget(ScreenParts::divider());
 
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("form"));
