@@ -275,8 +275,8 @@ class CommonProvider : public QObject {
                                              const QString& refusal, const QString& what,
                                              ImportOutcome& outcome);
     ImportOutcome refuseImport(const QString& message);
-    bool writeExport(bool& busy, const QString& folder, const QString& stem,
-                     const QString& ending, const QByteArray& data, const QString& success);
+    bool writeExport(bool& busy, const QString& folder, const QString& stem, const QString& ending,
+                     const QByteArray& data, const QString& success);
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();
