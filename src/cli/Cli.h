@@ -56,3 +56,7 @@ Command summaryCommand();
 Command importPersonnelCommand();
 Command mergeCommand();
 Command demoCommand();
+Command importQuestionnaireCommand();
+Command exportQuestionnaireCommand();
+Command importCriteriaCommand();
+Command exportCriteriaCommand();

@@ -20,6 +20,10 @@ QList<Command> commands() {
         importPersonnelCommand(),
         mergeCommand(),
         demoCommand(),
+        importQuestionnaireCommand(),
+        exportQuestionnaireCommand(),
+        importCriteriaCommand(),
+        exportCriteriaCommand(),
     };
 }
 

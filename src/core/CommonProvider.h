@@ -276,6 +276,42 @@ class CommonProvider : public QObject {
     // transaction; the other file is only read. See Merge.h.
     Merge::Outcome mergeDatabase(const QString& otherPath);
 
+    // ---- Questionnaire and criteria administration -------------------------------
+    // What an import did; `message` is the notice the operator was shown.
+    struct ImportOutcome {
+        bool ok = false;
+        qsizetype added = 0;
+        qsizetype skipped = 0;
+        QString message;
+    };
+    // Questions: the page at `offset`, deleting, the form's store and insert.
+    bool getquestionsdata(int offset);
+    bool deletesinglequestion(const QString& id);
+    bool deleteallquestions();
+    bool updatequestionvalue(const QString& id);
+    bool clearquefield();
+    bool queaddbycsv();
+    // Number of stored questions; nothing (and a warning) when it cannot be read.
+    std::optional<qint64> questioncount();
+    // Imports the questionnaire file at `path` in one transaction: every new row or
+    // none. Questions already stored (ignoring case) are skipped.
+    ImportOutcome pickFileforques(const QString& path);
+    // Writes allQuestions into Downloads (or `folder`); never replaces a file.
+    bool exportqueCSV();
+    bool exportqueCSV(const QString& folder);
+    // Categories: the range values, adding, deleting, their file in both directions.
+    void set_lowervalue(double value);
+    void set_uppervalue(double value);
+    void set_lastminvalue(double value);
+    bool addcrteria();
+    void updaterange();
+    bool deletecriteriatable();
+    bool criaddbycsv();
+    ImportOutcome pickFileforCri(const QString& path);
+    // Writes criteriaList into Downloads (or `folder`); never replaces a file.
+    bool exportcsv();
+    bool exportcsv(const QString& folder);
+
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws,
     // or when the commit fails (then the whole transaction is rolled back and the
@@ -320,6 +356,15 @@ class CommonProvider : public QObject {
     // Labels the scores of `list` as a load of all soldiers does, against
     // criteriaList, leaving the category choices alone (calculator and charts).
     void relabelScores(const UserList& list);
+    // Questionnaire and criteria files: the content of the file an import was given,
+    // once its path holds `ending` (else the warning `refusal`); a refusal as notice
+    // and outcome; one export written with its busy flag and notices.
+    std::optional<QByteArray> readImportFile(const QString& path, const QString& ending,
+                                             const QString& refusal, const QString& what,
+                                             ImportOutcome& outcome);
+    ImportOutcome refuseImport(const QString& message);
+    bool writeExport(bool& busy, const QString& folder, const QString& stem, const QString& ending,
+                     const QByteArray& data, const QString& success);
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();

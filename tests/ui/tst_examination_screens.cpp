@@ -484,16 +484,18 @@ void TestExaminationScreens::backAndForth() {
 }
 
 void TestExaminationScreens::noQuestions() {
+    // Without questions the examination does not open, so the earlier result stays.
     Road road(0);
-    openExamination(road);
-    QVERIFY(road.visible(QStringLiteral("NO DATA FOUND")));
-    for (const QString button : {"BACK", "NEXT", "FINISH"}) {
-        QVERIFY2(!road.visible(button), qPrintable(button));
-    }
+    type(QStringLiteral("15512345A"));
     press(Qt::Key_Return);
-    press(Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(road.h.current()->objectName(), QStringLiteral("testpage"));
-    QCOMPARE(road.column("ExamStatus"), QStringLiteral("2"));
+    QVERIFY(road.h.waitForScreen(QStringLiteral("InstructionPage")));
+    UiHarness::settle();
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    QCOMPARE(road.notice(), QStringLiteral("QUESTIONNAIRE IS EMPTY"));
+    QCOMPARE(road.h.current()->objectName(), QStringLiteral("InstructionPage"));
+    QCOMPARE(road.column("ExamStatus"), QStringLiteral("1"));
+    QCOMPARE(road.column("score"), QStringLiteral("40"));
 }
 
 void TestExaminationScreens::finishStoresOnce() {
