@@ -9,7 +9,7 @@
 #include "UiHarness.h"
 #include "screens/CriteriaEVALUATION.h"
 #include "widgets/CustomDropdown.h"
-#include "widgets/FileDialogs.h"
+#include "widgets/FileDialog.h"
 #include "widgets/IconButton.h"
 #include "widgets/InputFormField.h"
 #include "widgets/Nodata.h"
@@ -231,7 +231,7 @@ void TestCriteriaScreen::saveRemoveAndImport() {
     const QString path = h.home.downloadsDir() + QLatin1Char('/') + files.first();
 
     // Importing what is already listed adds nothing.
-    FileDialogs::answerNextOpen(path);
+    FileDialog::answerNextOpen(path);
     click(screen, QStringLiteral("IMPORT CRITERIA"));
     QCOMPARE(stored(p).size(), 5);
 
@@ -239,7 +239,7 @@ void TestCriteriaScreen::saveRemoveAndImport() {
     p.getcriteria();
     UiHarness::settle();
     QVERIFY(listed(screen).isEmpty());
-    FileDialogs::answerNextOpen(path);
+    FileDialog::answerNextOpen(path);
     click(screen, QStringLiteral("IMPORT CRITERIA"));
     QCOMPARE(listed(screen),
              (QStringList{"1. NORMAL STRESS | 0.00 - 14.00", "2. MILD STRESS | 15.00 - 18.00",
@@ -262,7 +262,7 @@ void TestCriteriaScreen::importRefusesOtherNames() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("CATEGORY,LOWER VALUE,UPPAR VALUE\r\nNEW,1,2");
     file.close();
-    FileDialogs::answerNextOpen(path);
+    FileDialog::answerNextOpen(path);
     click(screen, QStringLiteral("IMPORT CRITERIA"));
     QCOMPARE(h.notices(), QStringList{QStringLiteral("PLEASE SELECT A VALID FILE")});
     QCOMPARE(stored(p).size(), 5);

@@ -11,7 +11,7 @@
 #include "screens/Questionnaire.h"
 #include "screens/Questionnaireadd.h"
 #include "widgets/Datalistwidget.h"
-#include "widgets/FileDialogs.h"
+#include "widgets/FileDialog.h"
 #include "widgets/IconButton.h"
 #include "widgets/InputFormField.h"
 #include "widgets/Loading.h"
@@ -287,17 +287,17 @@ void TestQuestionnaireScreen::importThroughTheDialog() {
         file.write(content);
     }
 
-    FileDialogs::answerNextOpen(std::nullopt);  // cancelled
+    FileDialog::answerNextOpen(std::nullopt);  // cancelled
     click(screen, QStringLiteral("IMPORT QUESTION"));
     QVERIFY(h.notices().isEmpty());
 
-    FileDialogs::answerNextOpen(h.home.path() + QStringLiteral("/questions.csv"));
+    FileDialog::answerNextOpen(h.home.path() + QStringLiteral("/questions.csv"));
     click(screen, QStringLiteral("IMPORT QUESTION"));
     QCOMPARE(h.notices(), QStringList{QStringLiteral("PLEASE Select A Valid file")});
     QCOMPARE(count(p), QStringLiteral("42"));
 
     click(screen, QStringLiteral("Next"));
-    FileDialogs::answerNextOpen(h.home.path() +
+    FileDialog::answerNextOpen(h.home.path() +
                                 QStringLiteral("/05-03-2025-02-07-BREVANE-QUESTIONNAIRE.csv"));
     click(screen, QStringLiteral("IMPORT QUESTION"));
     QCOMPARE(h.notices().last(), QStringLiteral("QUESTIONNAIRE UPLOADED SUCCESSFULLY"));

@@ -15,7 +15,7 @@
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/CustomDropdown.h"
-#include "widgets/FileDialogs.h"
+#include "widgets/FileDialog.h"
 #include "widgets/IconButton.h"
 #include "widgets/InputFormField.h"
 #include "widgets/Loading.h"
@@ -312,7 +312,7 @@ void CriteriaEVALUATION::askRemoveAll() {
 void CriteriaEVALUATION::importFile() {
     provider().notifyListeners();
     const std::optional<QString> path =
-        FileDialogs::openFile(this, QStringLiteral("IMPORT CRITERIA"));
+        FileDialog::openFile(this, QStringLiteral("IMPORT CRITERIA"));
     if (path) {
         provider().pickFileforCri(*path);
     }

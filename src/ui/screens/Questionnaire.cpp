@@ -21,7 +21,7 @@
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/DataWidget.h"
 #include "widgets/Datalistwidget.h"
-#include "widgets/FileDialogs.h"
+#include "widgets/FileDialog.h"
 #include "widgets/IconButton.h"
 #include "widgets/Loading.h"
 #include "widgets/MyButton.h"
@@ -308,7 +308,7 @@ void Questionnaire::askDeleteAll() {
 void Questionnaire::importFile() {
     provider().notifyListeners();
     const std::optional<QString> path =
-        FileDialogs::openFile(this, QStringLiteral("IMPORT QUESTION"));
+        FileDialog::openFile(this, QStringLiteral("IMPORT QUESTION"));
     if (path) {
         provider().pickFileforques(*path);
     }
