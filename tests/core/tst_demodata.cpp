@@ -237,7 +237,7 @@ void TestDemoData::loadsAndClassifies() {
     QSet<QString> selfLabels;
     QSet<QString> reviewLabels;
     for (const UserPtr& u : std::as_const(p->userList)) {
-        selfLabels.insert(Classification::selfEvaluationText(*u));
+        selfLabels.insert(Classification::selfEvaluationText(*u, p->criteriaList));
         reviewLabels.insert(u->jcoCategory);
     }
     for (const char* label : {"EXAM NOT GIVEN", "EXAM LEFT IN MID WAY", "NORMAL STRESS",
