@@ -89,6 +89,14 @@ bool generateUsers(CommonProvider& provider, int count, int examinedPercent, qui
             }
             insert.exec();
         }
+        SQLite::Statement battalion(*provider.database,
+                                    "INSERT INTO Bataliyan (bnname, postedstr) VALUES (?, ?)");
+        for (int bn = 1; bn <= 10; ++bn) {
+            battalion.reset();
+            battalion.bind(1, QStringLiteral("%1 BN").arg(bn).toStdString());
+            battalion.bind(2, std::to_string(count / 10));
+            battalion.exec();
+        }
         return true;
     });
 }

@@ -1,31 +1,64 @@
+#include <QIODevice>
+#include <QStringEncoder>
+#include <array>
+
 #include "Classification.h"
 #include "Cli.h"
 #include "CommonProvider.h"
 
 namespace {
 
-// One value of a tab-separated line: a tab or line break inside it is written as
-// an escape, so every soldier stays on one line with eight fields.
-QString field(const QString& value) {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-            case '\t':
-                out += QLatin1String("\\t");
-                break;
-            case '\n':
-                out += QLatin1String("\\n");
-                break;
-            case '\r':
-                out += QLatin1String("\\r");
-                break;
-            default:
-                out += c;
+// The lines of the list, encoded as UTF-8 into one buffer and handed to the output
+// in large pieces: a list of a whole formation has hundreds of thousands of lines.
+class LineWriter {
+  public:
+    explicit LineWriter(QTextStream& out) : m_out(out) { m_buffer.reserve(kPiece + kPiece / 4); }
+
+    // One value of a tab-separated line: a tab or line break inside it is written
+    // as an escape, so every soldier stays on one line with eight fields.
+    void field(QStringView value) {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            const char16_t c = value[i].unicode();
+            if (c != u'\t' && c != u'\n' && c != u'\r') {
+                continue;
+            }
+            text(value.sliced(from, i - from));
+            m_buffer.append(c == u'\t' ? "\\t" : c == u'\n' ? "\\n" : "\\r");
+            from = i + 1;
+        }
+        text(value.sliced(from));
+    }
+    void separator(char c) {
+        m_buffer.append(c);
+        if (m_buffer.size() >= kPiece) {
+            flush();
         }
     }
-    return out;
-}
+    void flush() {
+        if (QIODevice* device = m_out.device()) {
+            m_out.flush();
+            device->write(m_buffer);
+        } else {
+            m_out << QString::fromUtf8(m_buffer);
+        }
+        m_buffer.truncate(0);
+    }
+
+  private:
+    static constexpr qsizetype kPiece = 1 << 20;
+
+    void text(QStringView value) {
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + 3 * value.size());  // the most UTF-8 can need
+        char* end = m_utf8.appendToBuffer(m_buffer.data() + at, value);
+        m_buffer.truncate(end - m_buffer.constData());
+    }
+
+    QTextStream& m_out;
+    QByteArray m_buffer;
+    QStringEncoder m_utf8{QStringEncoder::Utf8};
+};
 
 }  // namespace
 
@@ -64,23 +97,21 @@ Command listCommand() {
 
         io.out << "army_no\trank\tname\tbn\tscore\tExamStatus\tself_evaluation\t"
                   "senior_jco_evaluation\n";
+        LineWriter lines(io.out);
         for (const UserPtr& u : std::as_const(soldiers)) {
-            const QStringList fields{u->army_no,
-                                     u->rank,
-                                     u->name,
-                                     u->bn,
-                                     u->score,
-                                     u->ExamStatus,
-                                     Classification::selfEvaluationText(*u),
-                                     u->jcoCategory};
-            for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QString self = Classification::selfEvaluationText(*u);
+            const std::array<const QString*, 8> fields{&u->army_no, &u->rank,       &u->name,
+                                                       &u->bn,      &u->score,      &u->ExamStatus,
+                                                       &self,       &u->jcoCategory};
+            for (size_t i = 0; i < fields.size(); ++i) {
                 if (i > 0) {
-                    io.out << '\t';
+                    lines.separator('\t');
                 }
-                io.out << field(fields[i]);
+                lines.field(*fields[i]);
             }
-            io.out << '\n';
+            lines.separator('\n');
         }
+        lines.flush();
         io.out.flush();
         return static_cast<int>(ExitOk);
     };

@@ -19,12 +19,10 @@ std::unique_ptr<SQLite::Database> DatabaseFactory::open(const QString& path) con
                 QStringLiteral("cannot create %1: %2").arg(path, file.errorString()).toStdString());
         }
     }
-    auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
-                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // One thread uses the connection at a time, so SQLite's own locking of it is waste.
+    auto db = std::make_unique<SQLite::Database>(
+        QFile::encodeName(path).toStdString(),
+        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     db->setBusyTimeout(5000);
-    // Read through a memory map: loading every soldier walks the answer lists' overflow
-    // pages, and a map spares copying them out of the page cache on every load. SQLite
-    // still writes through ordinary file writes.
-    db->exec("PRAGMA mmap_size=2147483648");
     return db;
 }

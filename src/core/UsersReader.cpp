@@ -4,10 +4,16 @@
 #include <sqlite3.h>
 #include <array>
 #include <functional>
+#include <future>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "RecordArena.h"
 
 namespace {
 
@@ -41,16 +47,6 @@ constexpr std::array<TextColumn, 20> kTextColumns{{
     {"simcount", &UsersModal::simcount, ""},
     {"simcardstatus", &UsersModal::simcardstatus, ""},
 }};
-
-std::string selectStatement(AnswerLists answers) {
-    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
-    for (const TextColumn& column : kTextColumns) {
-        sql += ", ";
-        sql += column.name;
-    }
-    sql += " FROM Users ORDER BY id";
-    return sql;
-}
 
 // Most texts of a unit repeat from soldier to soldier (ranks, battalions, the
 // questions of every answer list). Decoding each distinct text once and sharing
@@ -328,21 +324,55 @@ QList<Questiondata> answerList(const Cell& cell, std::vector<AnswerSlot>& places
 
 // Prepared statements of the C interface, finalized however the read ends.
 using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using ConnectionHandle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 
-}  // namespace
-
-UserList readUsers(SQLite::Database& database, AnswerLists answers) {
-    sqlite3* db = database.getHandle();
+StatementHandle prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* prepared = nullptr;
-    const std::string sql = selectStatement(answers);
     if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
         rc != SQLITE_OK) {
         sqlite3_finalize(prepared);
         throw SQLite::Exception(db, rc);
     }
-    const StatementHandle statement(prepared, &sqlite3_finalize);
+    return {prepared, &sqlite3_finalize};
+}
+
+// A part of the table by id, both ends included; a missing end is open.
+struct IdRange {
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+};
+
+std::string selectStatement(AnswerLists answers, const IdRange& range) {
+    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
+    for (const TextColumn& column : kTextColumns) {
+        sql += ", ";
+        sql += column.name;
+    }
+    sql += " FROM Users";
+    if (range.from && range.to) {
+        sql += " WHERE id BETWEEN ?1 AND ?2";
+    } else if (range.from) {
+        sql += " WHERE id >= ?1";
+    } else if (range.to) {
+        sql += " WHERE id <= ?2";
+    }
+    sql += " ORDER BY id";
+    return sql;
+}
+
+// The soldiers of one id range, read on `db`, in id order.
+UserList readRange(sqlite3* db, AnswerLists answers, const IdRange& range) {
+    const StatementHandle statement = prepare(db, selectStatement(answers, range));
+    sqlite3_stmt* prepared = statement.get();
+    if (range.from) {
+        sqlite3_bind_int64(prepared, 1, *range.from);
+    }
+    if (range.to) {
+        sqlite3_bind_int64(prepared, 2, *range.to);
+    }
 
     UserList users;
+    RecordArena records;
     std::vector<AnswerSlot> answerSlots;
     TextCache answerTexts;
     std::array<TextCache, kTextColumns.size()> columnTexts;
@@ -350,9 +380,10 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
     for (size_t i = 0; i < kTextColumns.size(); ++i) {
         fallbacks[i] = QLatin1String(kTextColumns[i].fallback);
     }
+    const QString noReview = QStringLiteral("-1");
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
-        auto user = std::make_shared<UsersModal>();
+        UserPtr user = records.make();
         if (sqlite3_column_type(prepared, 0) != SQLITE_NULL) {
             user->id = sqlite3_column_int64(prepared, 0);
         }
@@ -366,7 +397,7 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
             (*user).*column.field = text ? std::move(*text) : fallbacks[i];
         }
         if (user->jcoreview.isEmpty()) {
-            user->jcoreview = QStringLiteral("-1");
+            user->jcoreview = noReview;
         }
         users.append(std::move(user));
     }
@@ -374,4 +405,133 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
         throw SQLite::Exception(db, rc);
     }
     return users;
+}
+
+// One integer from a statement without parameters; nothing for NULL.
+std::optional<qint64> integer(sqlite3* db, const char* sql, int column = 0) {
+    const StatementHandle statement = prepare(db, sql);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW) {
+        throw SQLite::Exception(db, rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+    }
+    if (sqlite3_column_type(statement.get(), column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(statement.get(), column);
+}
+
+// Below this many ids a second thread costs more than it saves.
+constexpr qint64 kSmallestSplit = 20'000;
+constexpr unsigned kMostReaders = 4;
+
+// The ranges that several connections read side by side, or nothing when the table
+// is read on `db` alone: a small table, a single core, a database without a file
+// (another connection would see another database), or a transaction in progress on
+// `db` (another connection would not see its changes).
+std::vector<IdRange> parallelRanges(sqlite3* db) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const char* file = sqlite3_db_filename(db, "main");
+    if (cores < 2 || file == nullptr || *file == '\0' || sqlite3_get_autocommit(db) == 0) {
+        return {};
+    }
+    const StatementHandle bounds = prepare(db, "SELECT min(id), max(id) FROM Users");
+    if (sqlite3_step(bounds.get()) != SQLITE_ROW ||
+        sqlite3_column_type(bounds.get(), 0) == SQLITE_NULL) {
+        return {};
+    }
+    const qint64 first = sqlite3_column_int64(bounds.get(), 0);
+    const qint64 last = sqlite3_column_int64(bounds.get(), 1);
+    const qint64 span = last - first + 1;
+    if (span < kSmallestSplit) {
+        return {};
+    }
+    const qint64 parts = std::min<qint64>({cores, kMostReaders, span / (kSmallestSplit / 2)});
+    std::vector<IdRange> ranges;
+    qint64 from = first;
+    for (qint64 i = 0; i < parts; ++i) {
+        const qint64 to = first + span * (i + 1) / parts - 1;
+        // The outer ends stay open, so a row outside the bounds read a moment ago
+        // (added meanwhile) is not lost; such a change is caught below anyway.
+        ranges.push_back({i == 0 ? std::nullopt : std::optional(from),
+                          i == parts - 1 ? std::nullopt : std::optional(to)});
+        from = to + 1;
+    }
+    return ranges;
+}
+
+// Reads `range` on a connection of its own. Nothing when that is not possible (the
+// file is locked, say): the caller then reads the range itself.
+std::optional<UserList> readRangeOwnConnection(const std::string& file, AnswerLists answers,
+                                               const IdRange& range, int busyMs) {
+    sqlite3* opened = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const ConnectionHandle connection(opened, &sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        return std::nullopt;
+    }
+    sqlite3_busy_timeout(opened, busyMs);
+    try {
+        return readRange(opened, answers, range);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+UserList joined(std::vector<UserList>& parts) {
+    qsizetype total = 0;
+    for (const UserList& part : parts) {
+        total += part.size();
+    }
+    UserList all;
+    all.reserve(total);
+    for (UserList& part : parts) {
+        std::move(part.begin(), part.end(), std::back_inserter(all));
+        part = UserList();
+    }
+    return all;
+}
+
+}  // namespace
+
+UserList readUsers(SQLite::Database& database, AnswerLists answers) {
+    sqlite3* db = database.getHandle();
+    const std::vector<IdRange> ranges = parallelRanges(db);
+    if (ranges.size() < 2) {
+        return readRange(db, answers, {});
+    }
+
+    // Each connection reads in a transaction of its own. When another program
+    // commits a change meanwhile, the parts may come from different states of the
+    // table: then the whole table is read again on one connection.
+    const std::optional<qint64> versionBefore = integer(db, "PRAGMA data_version");
+    const std::string file = sqlite3_db_filename(db, "main");
+    const int busyMs = 5000;
+    std::vector<std::future<std::optional<UserList>>> others;
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        others.push_back(std::async(std::launch::async, readRangeOwnConnection, file, answers,
+                                    ranges[i], busyMs));
+    }
+    std::vector<UserList> parts(ranges.size());
+    std::exception_ptr failure;
+    try {
+        parts[0] = readRange(db, answers, ranges[0]);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool complete = true;
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        std::optional<UserList> part = others[i - 1].get();
+        complete = complete && part.has_value();
+        if (part) {
+            parts[i] = *std::move(part);
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (!complete || integer(db, "PRAGMA data_version") != versionBefore) {
+        return readRange(db, answers, {});
+    }
+    return joined(parts);
 }

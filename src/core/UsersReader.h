@@ -8,8 +8,12 @@
 // defaults are those of UsersModal::fromJson on the rows of
 // CommonProvider::getdata; skipping the per-row map, decoding each repeated text
 // once and reading answer lists in the form this program writes them is what
-// keeps a load of 100,000 soldiers quick. Throws SQLite::Exception when the
-// statement fails.
+// keeps a load of 100,000 soldiers quick. On a machine with several cores a big
+// table is read in id ranges by several read-only connections side by side, each
+// on a thread of its own; the result is the same as one connection's (when another
+// program commits a change meanwhile, the table is read again on `database`). A
+// transaction in progress on `database` keeps the read on `database`, which alone
+// sees its changes. Throws SQLite::Exception when the statement fails.
 //
 // With AnswerLists::Skip the answer lists are not read at all (the records' lists
 // stay empty): they make most of the bytes of the table, and the lists of all

@@ -1,8 +1,12 @@
 // Loading battalions, personnel and questions into the shared state, with the
 // choice lists the screens derive from them.
+#include <utility>
+
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "Distinct.h"
 #include "Log.h"
+#include "RecordArena.h"
 #include "Schema.h"
 #include "UsersReader.h"
 
@@ -21,8 +25,9 @@ UserList freshRecords(const UserList& users, qsizetype offset, qsizetype limit) 
     const qsizetype end = limit < 0 ? users.size() : std::min(users.size(), offset + limit);
     copies.reserve(end - offset);
     const UsersModal unlabelled;
+    RecordArena records;
     for (qsizetype i = offset; i < end; ++i) {
-        auto copy = std::make_shared<UsersModal>(*users[i]);
+        UserPtr copy = records.copy(*users[i]);
         copy->scoreCategory = unlabelled.scoreCategory;
         copy->jcoCategory = unlabelled.jcoCategory;
         copies.append(std::move(copy));
@@ -78,7 +83,8 @@ bool CommonProvider::getuserwithoutlimit() {
         return false;
     }
     qCDebug(lcDiag) << "getuserwithoutlimit:" << loaded.size() << "soldiers";
-    allUsers = std::move(loaded);
+    // The previous load's records are freed beside the work that follows.
+    disposeInBackground(std::exchange(allUsers, std::move(loaded)));
     notifyListeners();
 
     chartData.clear();
@@ -105,7 +111,10 @@ bool CommonProvider::getuserwithoutlimit() {
     criteriaList = std::move(categories);
     criteriaNames = std::move(names);
 
-    getscorevalue_for_dropdown(allUsers);
+    // Labelling with the drop-down variant first and then with this one leaves
+    // exactly what this one alone leaves: the second run labels every soldier the
+    // first run labels (the first matches by score only soldiers the second matches
+    // by the same score), and it replaces the category choices. One run suffices.
     getscorevalue2();
     notifyListeners();
     return true;
@@ -136,7 +145,7 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
     const UserList page = freshRecords(allUsers, std::max(0, pageOffset), paged ? 10 : -1);
     qCDebug(lcDiag) << "getuserdata:" << (paged ? "page at" : "all from") << pageOffset << "->"
                     << page.size() << "soldiers";
-    userList = page;
+    disposeInBackground(std::exchange(userList, page));
     finalUserList = page;
     notifyListeners();
 
