@@ -6,7 +6,7 @@
 #include "Disposal.h"
 #include "Distinct.h"
 #include "Log.h"
-#include "RecordArena.h"
+#include "PageRecords.h"
 #include "Schema.h"
 #include "UsersReader.h"
 
@@ -14,26 +14,6 @@ namespace {
 
 const QString kSelectBn = QStringLiteral("SELECT BN");
 const QString kCriteria = QStringLiteral("CRITERIA");
-
-// New records with the values of `users`, from `offset` on (at most `limit` of
-// them, or all when `limit` is negative), carrying no labels.
-UserList freshRecords(const UserList& users, qsizetype offset, qsizetype limit) {
-    UserList copies;
-    if (offset >= users.size()) {
-        return copies;
-    }
-    const qsizetype end = limit < 0 ? users.size() : std::min(users.size(), offset + limit);
-    copies.reserve(end - offset);
-    const UsersModal unlabelled;
-    RecordArena records;
-    for (qsizetype i = offset; i < end; ++i) {
-        UserPtr copy = records.copy(*users[i]);
-        copy->scoreCategory = unlabelled.scoreCategory;
-        copy->jcoCategory = unlabelled.jcoCategory;
-        copies.append(std::move(copy));
-    }
-    return copies;
-}
 
 }  // namespace
 
@@ -142,22 +122,14 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
 
     // The page comes from the rows just read, as records of its own: one read of
     // the table serves both, and the page always agrees with allUsers.
-    const UserList page = freshRecords(allUsers, std::max(0, pageOffset), paged ? 10 : -1);
+    const UserList page = pageRecords(allUsers, pageOffset, paged ? 10 : -1);
     qCDebug(lcDiag) << "getuserdata:" << (paged ? "page at" : "all from") << pageOffset << "->"
                     << page.size() << "soldiers";
     disposeInBackground(std::exchange(userList, page));
     finalUserList = page;
     notifyListeners();
 
-    armyNoList = [&] {
-        DistinctList armyNos;
-        for (const UserPtr& u : page) {
-            if (u->bn == addedbn) {
-                armyNos.add(u->army_no);
-            }
-        }
-        return armyNos.take();
-    }();
+    armyNoList = armyNumbersIn(page, addedbn);
 
     bnFilterOptions = eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->bn; });
     chartBnOptions = bnFilterOptions;

@@ -5,6 +5,7 @@
 #include "Providers.h"
 #include "Screen.h"
 #include "screens/Dashboard.h"
+#include "screens/DataPage.h"
 #include "screens/DataPageuser.h"
 #include "screens/EnterNumber.h"
 #include "screens/InstructionPage.h"
@@ -132,7 +133,7 @@ void AppRoutes::gototestpage() {
 }
 
 void AppRoutes::gotodatapage() {
-    push(placeholder(*this, "DataPage", "databg.png"));
+    push(new DataPage(*this));
 }
 
 void AppRoutes::gotoquestionnaire() {
