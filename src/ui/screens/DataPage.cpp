@@ -54,9 +54,7 @@ QWidget* dataBar(QWidget* parent, DataPage* page) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 8, 0);
     row->setSpacing(6);
-    auto* word = new Semibold(QStringLiteral("DATA"), {.size = 16, .maxLines = 1}, bar);
-    word->setObjectName(QStringLiteral("DATA"));
-    row->addWidget(word);
+    row->addWidget(new Semibold(QStringLiteral("DATA"), {.size = 16, .maxLines = 1}, bar));
     row->addSpacing(10);
     row->addWidget(new IconButton(
         QStringLiteral("download"), [page] { page->exportData(); },
@@ -95,7 +93,7 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
 
     auto* title =
         new Semibold(QStringLiteral("DATA"), {.size = 26, .maxLines = 1, .start = true}, this);
-    title->setObjectName(QStringLiteral("title"));
+    title->setObjectName(QStringLiteral("DATA"));
     body->addWidget(title);
 
     auto* controls = new QHBoxLayout;

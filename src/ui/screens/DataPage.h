@@ -27,6 +27,8 @@ class DataPage : public Screen {
     explicit DataPage(AppRoutes& routes);
 
     QTableView* table() const { return m_table; }
+    // True once the page's own first load is done.
+    bool isLoaded() const { return m_loaded; }
     DataPageModel* model() const { return m_model; }
 
     // A tap on the cell of `row` (from 0) and `column` (DataPageRules::Column).
