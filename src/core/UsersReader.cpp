@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <iterator>
@@ -48,6 +50,22 @@ constexpr std::array<TextColumn, 20> kTextColumns{{
     {"simcardstatus", &UsersModal::simcardstatus, ""},
 }};
 
+// A quick hash of a short text: a load hashes a million and a half of them.
+size_t textHash(std::string_view text) {
+    uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, text.data() + at, text.size() - at);
+    hash = (hash ^ rest) * 0x94D049BB133111EBULL;
+    return static_cast<size_t>(hash ^ (hash >> 29));
+}
+
 // Most texts of a unit repeat from soldier to soldier (ranks, battalions, the
 // questions of every answer list). Decoding each distinct text once and sharing
 // the QString saves allocations, memory and cache misses in every later pass over
@@ -68,17 +86,26 @@ class TextCache {
         if (m_bypass) {
             return QString::fromUtf8(utf8.data(), size);
         }
+        // Soldiers are mostly entered battalion by battalion, company by company: the
+        // text of the row before is the likeliest of all.
+        if (m_last && m_last->utf8 == utf8) {
+            ++m_lookups;
+            ++m_hits;
+            return m_last->text;
+        }
         if (m_table.empty()) {
             m_table.assign(2 * kCapacity, -1);
+            m_entries.reserve(kCapacity);
         }
         ++m_lookups;
-        const size_t hash = std::hash<std::string_view>{}(utf8);
+        const size_t hash = textHash(utf8);
         const size_t mask = m_table.size() - 1;
         size_t i = hash & mask;
         for (; m_table[i] >= 0; i = (i + 1) & mask) {
             const Entry& entry = m_entries[static_cast<size_t>(m_table[i])];
             if (entry.hash == hash && entry.utf8 == utf8) {
                 ++m_hits;
+                m_last = &entry;
                 return entry.text;
             }
         }
@@ -86,9 +113,14 @@ class TextCache {
         if (m_entries.size() < kCapacity) {
             m_table[i] = static_cast<int>(m_entries.size());
             m_entries.push_back({hash, std::string(utf8), text});
+            m_last = &m_entries.back();
         }
-        if (m_lookups == kTrial && m_hits < kTrial / 2) {
-            m_bypass = true;
+        if (!m_tried && m_lookups >= kTrial) {
+            m_tried = true;
+            m_bypass = 2 * m_hits < m_lookups;
+        }
+        if (m_bypass) {
+            m_last = nullptr;
             m_entries = {};
             m_table = {};
         }
@@ -103,11 +135,13 @@ class TextCache {
         std::string utf8;
         QString text;
     };
-    std::vector<Entry> m_entries;
-    std::vector<int> m_table;  // positions in m_entries, -1 for free; at most half full
+    std::vector<Entry> m_entries;  // never grows past its first reservation
+    std::vector<int> m_table;      // positions in m_entries, -1 for free; at most half full
+    const Entry* m_last = nullptr;
     std::array<QString, 128> m_characters;
     qint64 m_lookups = 0;
     qint64 m_hits = 0;
+    bool m_tried = false;
     bool m_bypass = false;
 };
 

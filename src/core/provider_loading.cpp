@@ -1,5 +1,6 @@
 // Loading battalions, personnel and questions into the shared state, with the
 // choice lists the screens derive from them.
+#include <future>
 #include <utility>
 
 #include "CommonProvider.h"
@@ -68,15 +69,20 @@ bool CommonProvider::getuserwithoutlimit() {
     notifyListeners();
 
     chartData.clear();
+    // The army numbers, one text per soldier and so the costliest list, are gathered
+    // on a helper thread while the ranks and the labels are worked out here. That
+    // thread only reads the records' army numbers, which nothing here writes.
+    auto armyNos = std::async(std::launch::async | std::launch::deferred, [soldiers = allUsers] {
+        return eachOnce(soldiers, [](const UserPtr& u) -> const QString& { return u->army_no; });
+    });
     rankSuggestions =
         eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->rank; });
-    existingArmyNos =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->army_no; });
 
     // Label against the category rows as they are stored now, whatever an earlier
     // screen left in criteriaList.
     const auto rows = getdata(false, Schema::Criteria);
     if (!rows) {
+        existingArmyNos = armyNos.get();
         notifyListeners();
         return false;
     }
@@ -96,6 +102,7 @@ bool CommonProvider::getuserwithoutlimit() {
     // first run labels (the first matches by score only soldiers the second matches
     // by the same score), and it replaces the category choices. One run suffices.
     getscorevalue2();
+    existingArmyNos = armyNos.get();
     notifyListeners();
     return true;
 }
@@ -131,13 +138,23 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
 
     armyNoList = armyNumbersIn(page, addedbn);
 
-    bnFilterOptions = eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->bn; });
+    {
+        // One pass for the three lists: the walk over 100,000 records costs more than
+        // the look-ups.
+        DistinctList battalions;
+        DistinctList companies;
+        DistinctList services;
+        for (const UserPtr& u : std::as_const(allUsers)) {
+            battalions.add(u->bn);
+            companies.add(u->coy_sqn_bty);
+            services.add(u->service);
+        }
+        bnFilterOptions = battalions.take();
+        coyFilterOptions = companies.take();
+        serviceFilterOptions = services.take();
+    }
     chartBnOptions = bnFilterOptions;
-    coyFilterOptions =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->coy_sqn_bty; });
     rankFilterOptions = rankSuggestions;  // each rank of allUsers once, as just built
-    serviceFilterOptions =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->service; });
 
     userCategoryList = eachOnce(userCategoryList);
     if (userCategoryList.isEmpty() || userCategoryList.constFirst() != kCriteria) {
