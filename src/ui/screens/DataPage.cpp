@@ -203,7 +203,9 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
     bottom->setSpacing(12);
     m_count = new Semibold(QString(), {.size = 16, .maxLines = 1, .start = true}, this);
     m_count->setObjectName(QStringLiteral("count"));
-    bottom->addWidget(m_count, 1);
+    bottom->addWidget(m_count);
+    // The stretch is its own, so the buttons keep their place without the count line.
+    bottom->addStretch(1);
     m_prev = new MyButton(
         QStringLiteral("Prev"), [this] { previousPage(); }, {.height = 40, .width = 110}, this);
     m_next = new MyButton(
@@ -292,7 +294,7 @@ void DataPage::fitColumns() {
         m_textSize = textSize;
         m_delegate->setTextSize(textSize);
         m_delegate->setPadding(textSize > 10 ? 4 : 2);
-        m_header->setHeadingFont(textSize >= 14 ? 12 : 10, 3, 3);
+        m_header->setHeadingFont(textSize >= 14 ? 12 : textSize > 10 ? 10 : 9, 3, 3);
         m_table->viewport()->update();
     }
 }
