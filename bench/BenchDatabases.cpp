@@ -32,6 +32,20 @@ QString folder() {
 
 }  // namespace
 
+QList<int> sizes() {
+    QList<int> out;
+    const QString chosen =
+        qEnvironmentVariable("BREVANE_BENCH_SIZES", QStringLiteral("10000,100000"));
+    for (const QString& part : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (ok && n > 0) {
+            out << n;
+        }
+    }
+    return out;
+}
+
 QString path(int soldiers, int examinedPercent) {
     const QString file =
         folder() + QStringLiteral("/users-%1-%2.db").arg(soldiers).arg(examinedPercent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,10 @@ class CommonProvider;
 // (so repeated runs skip the generation; a million soldiers take minutes), else in a
 // temporary folder removed at the end of the run.
 namespace BenchDatabases {
+
+// The numbers of soldiers to measure with: $BREVANE_BENCH_SIZES, a comma-separated
+// list, or 10,000 and 100,000.
+QList<int> sizes();
 
 // The file of `soldiers` generated soldiers, `examinedPercent` of them examined.
 QString path(int soldiers, int examinedPercent = 70);

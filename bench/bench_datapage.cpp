@@ -164,22 +164,8 @@ int measurePeakMemory(const QString& mode, const QString& file) {
     return 0;
 }
 
-QList<int> sizes() {
-    QList<int> out;
-    const QString chosen =
-        qEnvironmentVariable("BREVANE_BENCH_SIZES", QStringLiteral("10000,100000"));
-    for (const QString& part : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        if (ok && n > 0) {
-            out << n;
-        }
-    }
-    return out;
-}
-
 void registerAll() {
-    for (const int n : sizes()) {
+    for (const int n : BenchDatabases::sizes()) {
         const int rounds = n >= 1'000'000 ? 3 : n >= 100'000 ? 8 : 20;
         benchmark::RegisterBenchmark("shell_select", BM_shell_select)
             ->Arg(n)

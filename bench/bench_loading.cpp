@@ -1,7 +1,7 @@
 // How long loading and labelling every soldier takes, beside the sqlite3 shell doing
 // the same reading on the same file in the same run.
 //
-// Sizes: $BREVANE_BENCH_SIZES, a comma-separated list (default "10000,100000"); a
+// Sizes: BenchDatabases::sizes() ($BREVANE_BENCH_SIZES, default "10000,100000"); a
 // million soldiers is "1000000". The "shell_*" rows are the yardsticks: divide a
 // row's time by the shell row of the same size.
 #include <benchmark/benchmark.h>
@@ -154,22 +154,8 @@ void BM_classify(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-QList<int> sizes() {
-    QList<int> out;
-    const QString chosen =
-        qEnvironmentVariable("BREVANE_BENCH_SIZES", QStringLiteral("10000,100000"));
-    for (const QString& part : chosen.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        if (ok && n > 0) {
-            out << n;
-        }
-    }
-    return out;
-}
-
 void registerAll() {
-    for (const int n : sizes()) {
+    for (const int n : BenchDatabases::sizes()) {
         // Fewer rounds for big tables: a million soldiers take seconds per round.
         const int rounds = n >= 1'000'000 ? 3 : n >= 100'000 ? 8 : 30;
         const auto add = [&](const char* name, auto fn) {
