@@ -148,6 +148,40 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
     filters->addWidget(m_notShape1);
     body->addLayout(filters);
 
+    setUpTable();
+    body->addWidget(m_table, 1);
+
+    // Shown over the rows' place: while the first load runs, and when nothing is listed.
+    m_loading = new Loading(m_table->viewport());
+    m_nodata = new Nodata(m_table->viewport());
+    m_nodata->hide();
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    m_count = new Semibold(QString(), {.size = 16, .maxLines = 1, .start = true}, this);
+    m_count->setObjectName(QStringLiteral("count"));
+    bottom->addWidget(m_count);
+    // The stretch is its own, so the buttons keep their place without the count line.
+    bottom->addStretch(1);
+    m_prev = new MyButton(
+        QStringLiteral("Prev"), [this] { previousPage(); }, {.height = 40, .width = 110}, this);
+    m_next = new MyButton(
+        QStringLiteral("Next"), [this] { nextPage(); }, {.height = 40, .width = 110}, this);
+    bottom->addWidget(m_prev);
+    bottom->addWidget(m_next);
+    bottom->addSpacing(24);
+    bottom->addWidget(new MyButton(
+        QStringLiteral("GRAPHICAL ANALYSIS"), [this] { prepareCharts(); },
+        {.height = 42, .width = 210}, this));
+    body->addLayout(bottom);
+
+    watch(&provider());
+    build();
+}
+
+// One table view for the page of ten and for a filter result of any size: the rows
+// are painted by the delegate as table cells, with the headings above them.
+void DataPage::setUpTable() {
     m_model = new DataPageModel(this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("table"));
@@ -192,34 +226,6 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
         m_table->viewport()->setCursor(reactsToTap(index.column()) ? Qt::PointingHandCursor
                                                                    : Qt::ArrowCursor);
     });
-    body->addWidget(m_table, 1);
-
-    // Shown over the rows' place: while the first load runs, and when nothing is listed.
-    m_loading = new Loading(m_table->viewport());
-    m_nodata = new Nodata(m_table->viewport());
-    m_nodata->hide();
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(12);
-    m_count = new Semibold(QString(), {.size = 16, .maxLines = 1, .start = true}, this);
-    m_count->setObjectName(QStringLiteral("count"));
-    bottom->addWidget(m_count);
-    // The stretch is its own, so the buttons keep their place without the count line.
-    bottom->addStretch(1);
-    m_prev = new MyButton(
-        QStringLiteral("Prev"), [this] { previousPage(); }, {.height = 40, .width = 110}, this);
-    m_next = new MyButton(
-        QStringLiteral("Next"), [this] { nextPage(); }, {.height = 40, .width = 110}, this);
-    bottom->addWidget(m_prev);
-    bottom->addWidget(m_next);
-    bottom->addSpacing(24);
-    bottom->addWidget(new MyButton(
-        QStringLiteral("GRAPHICAL ANALYSIS"), [this] { prepareCharts(); },
-        {.height = 42, .width = 210}, this));
-    body->addLayout(bottom);
-
-    watch(&provider());
-    build();
 }
 
 void DataPage::initState() {

@@ -58,6 +58,7 @@ class DataPage : public Screen {
     void importPersonnelFile(const QString& path);
 
   private:
+    void setUpTable();
     void loadPage();
     void fitColumns();
 
