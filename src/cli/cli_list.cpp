@@ -5,6 +5,7 @@
 #include "Classification.h"
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "UsersReader.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ class LineWriter {
             flush();
         }
     }
+    // Text written as it is.
+    void text(QStringView value) {
+        const qsizetype at = m_buffer.size();
+        m_buffer.resize(at + 3 * value.size());  // the most UTF-8 can need
+        char* end = m_utf8.appendToBuffer(m_buffer.data() + at, value);
+        m_buffer.truncate(end - m_buffer.constData());
+    }
     void flush() {
         if (QIODevice* device = m_out.device()) {
             m_out.flush();
@@ -48,17 +56,17 @@ class LineWriter {
   private:
     static constexpr qsizetype kPiece = 1 << 20;
 
-    void text(QStringView value) {
-        const qsizetype at = m_buffer.size();
-        m_buffer.resize(at + 3 * value.size());  // the most UTF-8 can need
-        char* end = m_utf8.appendToBuffer(m_buffer.data() + at, value);
-        m_buffer.truncate(end - m_buffer.constData());
-    }
-
     QTextStream& m_out;
     QByteArray m_buffer;
     QStringEncoder m_utf8{QStringEncoder::Utf8};
 };
+
+// Soldiers labelled and printed at a time: small enough to stay in the processor's
+// caches, large enough that handing batches between threads costs nothing.
+constexpr qsizetype kBatch = 2048;
+
+// What a line shows, and what its labels are worked out from.
+const QStringList kColumns{"army_no", "rank", "name", "bn", "score", "ExamStatus", "jcoreview"};
 
 }  // namespace
 
@@ -76,41 +84,60 @@ Command listCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        auto read = readAllSoldiers(provider, io);
-        if (!read) {
-            return static_cast<int>(ExitFailed);
-        }
-        UserList soldiers = std::move(*read);
-        if (parser.isSet(QStringLiteral("bn"))) {
-            const QString bn = parser.value(QStringLiteral("bn"));
-            soldiers.removeIf([&](const UserPtr& u) { return u->bn != bn; });
-        }
-
-        // Labelled exactly as the data page labels its rows.
-        provider.userList = soldiers;
-        if (!provider.getscorevalue()) {
+        // The category rows first: the soldiers are then labelled a batch at a time,
+        // exactly as the data page labels its rows, and printed while the next batch
+        // is read.
+        if (!provider.getcriteria()) {
             return failWith(
                 io,
                 QStringLiteral("cannot read the score categories: %1").arg(provider.lastError()));
         }
-        provider.jcoreviewvalue(soldiers);
+        const bool oneBattalion = parser.isSet(QStringLiteral("bn"));
+        const QString bn = parser.value(QStringLiteral("bn"));
 
-        io.out << "army_no\trank\tname\tbn\tscore\tExamStatus\tself_evaluation\t"
-                  "senior_jco_evaluation\n";
         LineWriter lines(io.out);
-        for (const UserPtr& u : std::as_const(soldiers)) {
-            const QString self = Classification::selfEvaluationText(*u);
-            const std::array<const QString*, 8> fields{&u->army_no, &u->rank,       &u->name,
-                                                       &u->bn,      &u->score,      &u->ExamStatus,
-                                                       &self,       &u->jcoCategory};
-            for (size_t i = 0; i < fields.size(); ++i) {
-                if (i > 0) {
-                    lines.separator('\t');
-                }
-                lines.field(*fields[i]);
+        bool headed = false;
+        const auto head = [&] {
+            if (!headed) {
+                headed = true;
+                lines.text(
+                    QStringLiteral("army_no\trank\tname\tbn\tscore\tExamStatus\t"
+                                   "self_evaluation\tsenior_jco_evaluation\n"));
             }
-            lines.separator('\n');
+        };
+        try {
+            readUsersInBatches(
+                *provider.database, AnswerLists::Skip, kColumns, kBatch, [&](UserList& soldiers) {
+                    head();
+                    if (oneBattalion) {
+                        soldiers.removeIf([&](const UserPtr& u) { return u->bn != bn; });
+                    }
+                    using namespace Classification;
+                    applyScoreLabels(soldiers, classifyScores(ScoreVariant::DataPage, soldiers,
+                                                              provider.criteriaList));
+                    applyReviewLabels(soldiers, classifyReviews(soldiers, provider.jcoReviewBands));
+                    for (const UserPtr& u : std::as_const(soldiers)) {
+                        const QString self = selfEvaluationText(*u);
+                        const std::array<const QString*, 8> fields{
+                            &u->army_no, &u->rank,       &u->name, &u->bn,
+                            &u->score,   &u->ExamStatus, &self,    &u->jcoCategory};
+                        for (size_t i = 0; i < fields.size(); ++i) {
+                            if (i > 0) {
+                                lines.separator('\t');
+                            }
+                            lines.field(*fields[i]);
+                        }
+                        lines.separator('\n');
+                    }
+                    return true;
+                });
+        } catch (const std::exception& e) {
+            lines.flush();
+            return failWith(
+                io,
+                QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
         }
+        head();
         lines.flush();
         io.out.flush();
         return static_cast<int>(ExitOk);

@@ -3,12 +3,16 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <future>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -376,11 +380,13 @@ struct IdRange {
     std::optional<qint64> to;
 };
 
-std::string selectStatement(AnswerLists answers, const IdRange& range) {
+// The statement of a read. A column left out is selected as NULL, so that every
+// column keeps its place and a record gets that field's value for NULL.
+std::string selectStatement(AnswerLists answers, const QStringList& only, const IdRange& range) {
     std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
     for (const TextColumn& column : kTextColumns) {
         sql += ", ";
-        sql += column.name;
+        sql += only.isEmpty() || only.contains(QLatin1String(column.name)) ? column.name : "NULL";
     }
     sql += " FROM Users";
     if (range.from && range.to) {
@@ -394,9 +400,13 @@ std::string selectStatement(AnswerLists answers, const IdRange& range) {
     return sql;
 }
 
-// The soldiers of one id range, read on `db`, in id order.
-UserList readRange(sqlite3* db, AnswerLists answers, const IdRange& range) {
-    const StatementHandle statement = prepare(db, selectStatement(answers, range));
+// The soldiers of one id range, read on `db` in id order (only the text columns
+// named in `only`, or all when it is empty), handed to `take` in batches of
+// `batchSize` (the last one may be smaller; none for no soldiers). Stops
+// early when `take` returns false.
+void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const IdRange& range,
+              qsizetype batchSize, const std::function<bool(UserList&&)>& take) {
+    const StatementHandle statement = prepare(db, selectStatement(answers, only, range));
     sqlite3_stmt* prepared = statement.get();
     if (range.from) {
         sqlite3_bind_int64(prepared, 1, *range.from);
@@ -434,11 +444,25 @@ UserList readRange(sqlite3* db, AnswerLists answers, const IdRange& range) {
             user->jcoreview = noReview;
         }
         users.append(std::move(user));
+        if (users.size() >= batchSize && !take(std::exchange(users, UserList()))) {
+            return;
+        }
     }
     if (rc != SQLITE_DONE) {
         throw SQLite::Exception(db, rc);
     }
-    return users;
+    if (!users.isEmpty()) {
+        take(std::move(users));
+    }
+}
+
+UserList readRange(sqlite3* db, AnswerLists answers, const IdRange& range) {
+    UserList all;
+    readRows(db, answers, {}, range, std::numeric_limits<qsizetype>::max(), [&](UserList&& batch) {
+        all = std::move(batch);
+        return true;
+    });
+    return all;
 }
 
 // One integer from a statement without parameters; nothing for NULL.
@@ -568,4 +592,74 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
         return readRange(db, answers, {});
     }
     return joined(parts);
+}
+
+void readUsersInBatches(SQLite::Database& database, AnswerLists answers, const QStringList& only,
+                        qsizetype batchSize, const std::function<bool(UserList&)>& take) {
+    // The helper reads ahead by a few batches at most, so memory stays small.
+    constexpr size_t kAhead = 4;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<UserList> ready;
+        bool finished = false;
+        bool stopped = false;
+        std::exception_ptr failure;
+    } shared;
+
+    std::thread reader([&] {
+        try {
+            readRows(database.getHandle(), answers, only, {}, batchSize, [&](UserList&& batch) {
+                std::unique_lock lock(shared.mutex);
+                shared.changed.wait(lock,
+                                    [&] { return shared.stopped || shared.ready.size() < kAhead; });
+                if (shared.stopped) {
+                    return false;
+                }
+                shared.ready.push_back(std::move(batch));
+                shared.changed.notify_all();
+                return true;
+            });
+        } catch (...) {
+            const std::lock_guard lock(shared.mutex);
+            shared.failure = std::current_exception();
+        }
+        const std::lock_guard lock(shared.mutex);
+        shared.finished = true;
+        shared.changed.notify_all();
+    });
+
+    const auto stop = [&] {
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.stopped = true;
+            shared.changed.notify_all();
+        }
+        reader.join();
+    };
+    try {
+        for (;;) {
+            UserList batch;
+            {
+                std::unique_lock lock(shared.mutex);
+                shared.changed.wait(lock, [&] { return shared.finished || !shared.ready.empty(); });
+                if (shared.ready.empty()) {
+                    break;
+                }
+                batch = std::move(shared.ready.front());
+                shared.ready.pop_front();
+                shared.changed.notify_all();
+            }
+            if (!take(batch)) {
+                break;
+            }
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    if (shared.failure) {
+        std::rethrow_exception(shared.failure);
+    }
 }

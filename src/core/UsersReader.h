@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <functional>
+
 #include "Records.h"
 
 // Reads every `Users` row straight into a record, in id order. The values and
@@ -21,3 +23,12 @@
 // read with his own row (the roster page) when they are downloaded.
 enum class AnswerLists { Read, Skip };
 UserList readUsers(SQLite::Database& database, AnswerLists answers = AnswerLists::Read);
+
+// The same soldiers, in id order, handed to `take` in batches of `batchSize` while a
+// helper thread reads the next ones on `database` (which nothing else may use
+// meanwhile): for work that handles the soldiers a batch at a time, such as printing
+// them, without holding all of them. Only the columns named in `only` are read (all
+// when it is empty); the other fields keep the value a NULL gives. Stops early when
+// `take` returns false. Throws SQLite::Exception when the statement fails.
+void readUsersInBatches(SQLite::Database& database, AnswerLists answers, const QStringList& only,
+                        qsizetype batchSize, const std::function<bool(UserList&)>& take);
