@@ -1,12 +1,15 @@
 #include "BenchDatabases.h"
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
@@ -139,6 +142,41 @@ Run runProgram(const QString& program, const QStringList& arguments) {
         return {};
     }
     return {double(timer.nsecsElapsed()) / 1e9, childrenCpuSeconds() - cpuBefore};
+}
+
+namespace {
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+void besideShell(benchmark::State& state, const std::function<Run()>& shell,
+                 const std::function<void()>& ours) {
+    std::vector<double> shellTimes;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const Run yardstick = shell();
+        if (yardstick.wall <= 0) {
+            state.SkipWithError("the shell failed");
+            break;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ours();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        shellTimes.push_back(yardstick.wall);
+        ratios.push_back(seconds / yardstick.wall);
+    }
+    state.counters["shell_ms"] = median(shellTimes) * 1000;
+    state.counters["ratio"] = median(ratios);
 }
 
 Run runShell(const QString& file, const QString& sql) {

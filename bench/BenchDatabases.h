@@ -3,6 +3,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+namespace benchmark {
+class State;
+}
 
 class CommonProvider;
 
@@ -42,5 +47,12 @@ struct Run {
 Run runShell(const QString& file, const QString& sql);
 // Runs a program with its output thrown away.
 Run runProgram(const QString& program, const QStringList& arguments);
+
+// Measures `ours` beside `shell` round by round: in each round the shell runs first,
+// then ours, so that both meet the same load of a shared machine. The round's time
+// is ours; the counters are the medians of the shell's time ("shell_ms") and of the
+// rounds' ratios ("ratio", ours over the shell's).
+void besideShell(benchmark::State& state, const std::function<Run()>& shell,
+                 const std::function<void()>& ours);
 
 }  // namespace BenchDatabases

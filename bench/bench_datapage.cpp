@@ -88,18 +88,22 @@ void BM_shell_select(benchmark::State& state) {
     }
 }
 
-// From "VIEW DATA" to the first labelled page on the screen.
+// From "VIEW DATA" to the first labelled page on the screen, beside the shell.
 void BM_open_screen(benchmark::State& state) {
-    Program program(BenchDatabases::path(soldiersOf(state)));
-    for (auto _ : state) {
-        DataPage* page = program.openDataPage();
-        benchmark::DoNotOptimize(page);
-        state.PauseTiming();
-        program.window.routes().back();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
-    }
+    const QString file = BenchDatabases::path(soldiersOf(state));
+    Program program(file);
+    BenchDatabases::besideShell(
+        state,
+        [&] {
+            // The previous round's page goes first, outside the measured time.
+            if (program.window.routes().screens().size() > 1) {
+                program.window.routes().back();
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            return BenchDatabases::runShell(file, BenchDatabases::selectAllSoldiers());
+        },
+        [&] { benchmark::DoNotOptimize(program.openDataPage()); });
 }
 
 // "Next", up to the new page drawn.
@@ -130,13 +134,15 @@ void BM_filter_change(benchmark::State& state) {
     }
 }
 
-// The peak memory of a program that opened the data page (or, with the second
-// argument 1, loaded every soldier for the army-number screen), measured in a
+// The peak memory of a program that opened the data page (second argument 0), loaded
+// every soldier for the army-number screen (1), opened the data page, went back and
+// opened it again (2), or loaded for the army-number screen twice (3), measured in a
 // process of its own.
 void BM_peak_memory(benchmark::State& state) {
     const QString file = BenchDatabases::path(soldiersOf(state));
-    const QString mode =
-        state.range(1) == 1 ? QStringLiteral("armyno") : QStringLiteral("datapage");
+    const QStringList modes{QStringLiteral("datapage"), QStringLiteral("armyno"),
+                            QStringLiteral("reopened"), QStringLiteral("armyno-again")};
+    const QString mode = modes.value(int(state.range(1)));
     double megabytes = 0;
     for (auto _ : state) {
         QProcess child;
@@ -155,10 +161,19 @@ void BM_peak_memory(benchmark::State& state) {
 // The child of BM_peak_memory: prints its peak memory in megabytes.
 int measurePeakMemory(const QString& mode, const QString& file) {
     Program program(file);
-    if (mode == QLatin1String("armyno")) {
+    if (mode.startsWith(QLatin1String("armyno"))) {
         program.providers.commonProvider.getuserdata(0, false);
+        if (mode == QLatin1String("armyno-again")) {
+            program.providers.commonProvider.getuserdata(0, false);
+        }
     } else {
         program.openDataPage();
+        if (mode == QLatin1String("reopened")) {
+            program.window.routes().back();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            program.openDataPage();
+        }
     }
     std::printf("%.1f\n", peakMegabytes());
     return 0;
@@ -166,7 +181,7 @@ int measurePeakMemory(const QString& mode, const QString& file) {
 
 void registerAll() {
     for (const int n : BenchDatabases::sizes()) {
-        const int rounds = n >= 1'000'000 ? 3 : n >= 100'000 ? 8 : 20;
+        const int rounds = n >= 1'000'000 ? 5 : n >= 100'000 ? 10 : 20;
         benchmark::RegisterBenchmark("shell_select", BM_shell_select)
             ->Arg(n)
             ->Iterations(rounds)
@@ -175,7 +190,7 @@ void registerAll() {
         benchmark::RegisterBenchmark("open_screen", BM_open_screen)
             ->Arg(n)
             ->Iterations(rounds)
-            ->UseRealTime()
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("page_change", BM_page_change)
             ->Arg(n)
@@ -190,6 +205,8 @@ void registerAll() {
         benchmark::RegisterBenchmark("peak_memory", BM_peak_memory)
             ->Args({n, 0})
             ->Args({n, 1})
+            ->Args({n, 2})
+            ->Args({n, 3})
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <functional>
 #include <map>
 
 #include "BenchDatabases.h"
@@ -66,12 +67,25 @@ void BM_shell_list(benchmark::State& state) {
              [&] { return BenchDatabases::runShell(file, BenchDatabases::listWithLabels()); });
 }
 
+// brevane-cli list, beside the shell printing the same lines.
 void BM_cli_list(benchmark::State& state) {
     const QString file = BenchDatabases::path(soldiersOf(state));
-    timeRuns(state, [&] {
-        return BenchDatabases::runProgram(QStringLiteral(BREVANE_CLI_PATH),
-                                          {QStringLiteral("list"), QStringLiteral("--db"), file});
-    });
+    BenchDatabases::besideShell(
+        state, [&] { return BenchDatabases::runShell(file, BenchDatabases::listWithLabels()); },
+        [&] {
+            if (BenchDatabases::runProgram(QStringLiteral(BREVANE_CLI_PATH),
+                                           {QStringLiteral("list"), QStringLiteral("--db"), file})
+                    .wall < 0) {
+                state.SkipWithError("brevane-cli failed");
+            }
+        });
+}
+
+// The shell's SELECT of the columns a load of all soldiers reads, for besideShell.
+std::function<BenchDatabases::Run()> shellSelect(const benchmark::State& state) {
+    return [file = BenchDatabases::path(soldiersOf(state))] {
+        return BenchDatabases::runShell(file, BenchDatabases::selectAllSoldiers());
+    };
 }
 
 // Every soldier read and labelled, with the rank and army number lists: what the
@@ -79,11 +93,11 @@ void BM_cli_list(benchmark::State& state) {
 // share of examined soldiers, whose answer lists make most of the bytes of the table.
 void BM_getuserwithoutlimit(benchmark::State& state) {
     CommonProvider& p = provider(soldiersOf(state), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
+    BenchDatabases::besideShell(state, shellSelect(state), [&] {
         if (!p.getuserwithoutlimit()) {
             state.SkipWithError("getuserwithoutlimit failed");
         }
-    }
+    });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -91,13 +105,13 @@ void BM_getuserwithoutlimit(benchmark::State& state) {
 // filters and charts, the choice lists, the battalions, the page, its labels.
 void BM_open_datapage(benchmark::State& state) {
     CommonProvider& p = provider(soldiersOf(state));
-    for (auto _ : state) {
+    BenchDatabases::besideShell(state, shellSelect(state), [&] {
         p.pageIndex = 0;
         if (!p.getuserdata(0, true) || !p.getscorevalue()) {
             state.SkipWithError("loading failed");
         }
         p.getalluser();
-    }
+    });
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -157,14 +171,14 @@ void BM_classify(benchmark::State& state) {
 void registerAll() {
     for (const int n : BenchDatabases::sizes()) {
         // Fewer rounds for big tables: a million soldiers take seconds per round.
-        const int rounds = n >= 1'000'000 ? 3 : n >= 100'000 ? 8 : 30;
+        const int rounds = n >= 1'000'000 ? 5 : n >= 100'000 ? 10 : 30;
         const auto add = [&](const char* name, auto fn) {
             return benchmark::RegisterBenchmark(name, fn)->Iterations(rounds)->Unit(
                 benchmark::kMillisecond);
         };
         add("shell_select", BM_shell_select)->Arg(n)->UseManualTime();
-        add("getuserwithoutlimit", BM_getuserwithoutlimit)->Args({n, 70})->UseRealTime();
-        add("open_datapage", BM_open_datapage)->Arg(n)->UseRealTime();
+        add("getuserwithoutlimit", BM_getuserwithoutlimit)->Args({n, 70})->UseManualTime();
+        add("open_datapage", BM_open_datapage)->Arg(n)->UseManualTime();
         add("getuserdata_all", BM_getuserdata_all)->Arg(n)->UseRealTime();
         add("shell_list", BM_shell_list)->Arg(n)->UseManualTime();
         add("cli_list", BM_cli_list)->Arg(n)->UseManualTime();
@@ -174,7 +188,7 @@ void registerAll() {
             add("getdata_fromJson", BM_getdata_fromJson)->Arg(n)->UseRealTime();
             add("getuserwithoutlimit_unexamined", BM_getuserwithoutlimit)
                 ->Args({n, 0})
-                ->UseRealTime();
+                ->UseManualTime();
         }
     }
 }

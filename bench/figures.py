@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the loading and data page benchmarks and prints each figure beside the
-sqlite3 shell's figure of the same size from the same run.
+sqlite3 shell's figure of the same size from the same run. Rows marked "paired"
+ran the shell and ours in turns, round by round; their ratio is the median of the
+rounds' ratios, which a shared, busy machine disturbs least.
 
 Usage: bench/figures.py BUILD_DIR [SIZES]   (SIZES like "10000,100000,1000000")
 Databases are kept in $BREVANE_BENCH_DIR when that is set.
@@ -29,8 +31,12 @@ def report(rows):
         parts = row["name"].split("/")
         name, size = parts[0], int(parts[1])
         if name == "peak_memory":
-            name += "_armyno" if parts[2] == "1" else "_datapage"
+            name += {"0": "_datapage", "1": "_armyno", "2": "_datapage_reopened",
+                     "3": "_armyno_again"}[parts[2]]
             table.setdefault(size, {})[name] = ("MB", row.get("peak_MB", 0.0))
+        elif "ratio" in row:
+            table.setdefault(size, {})[name] = ("paired", (milliseconds(row), row["shell_ms"],
+                                                           row["ratio"]))
         else:
             table.setdefault(size, {})[name] = ("ms", milliseconds(row))
 
@@ -39,6 +45,10 @@ def report(rows):
     for size in sorted(table):
         figures = table[size]
         for name, (unit, value) in sorted(figures.items()):
+            if unit == "paired":
+                ours, shell, ratio = value
+                print(f"{name:32} {size:>9} {ours:>9.1f}ms {shell:>9.1f}ms {ratio:>6.2f}x paired")
+                continue
             shell = figures.get(yardsticks.get(name, "shell_select"), (None, None))[1]
             if name.startswith("shell_") or unit == "MB" or shell is None or name in absolute:
                 print(f"{name:32} {size:>9} {value:>9.1f}{unit}")

@@ -479,7 +479,7 @@ std::optional<qint64> integer(sqlite3* db, const char* sql, int column = 0) {
 }
 
 // Below this many ids a second thread costs more than it saves.
-constexpr qint64 kSmallestSplit = 20'000;
+constexpr qint64 kSmallestSplit = 4'000;
 constexpr unsigned kMostReaders = 4;
 
 // The ranges that several connections read side by side, or nothing when the table

@@ -55,17 +55,17 @@ bool CommonProvider::getuserwithoutlimit() {
         notifyListeners();
         return false;
     }
-    UserList loaded;
+    // The previous load's records go first, freed beside the reading, so that a
+    // formation is not held twice at once.
+    disposeInBackground(std::exchange(allUsers, UserList()));
     try {
-        loaded = readUsers(*database, AnswerLists::Skip);
+        allUsers = readUsers(*database, AnswerLists::Skip);
     } catch (const std::exception& e) {
         fail(QStringLiteral("reading Users"), e);
         notifyListeners();
         return false;
     }
-    qCDebug(lcDiag) << "getuserwithoutlimit:" << loaded.size() << "soldiers";
-    // The previous load's records are freed beside the work that follows.
-    disposeInBackground(std::exchange(allUsers, std::move(loaded)));
+    qCDebug(lcDiag) << "getuserwithoutlimit:" << allUsers.size() << "soldiers";
     notifyListeners();
 
     chartData.clear();
@@ -111,6 +111,9 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
     pageOffset = offset;
     isUserLoading = true;
     finalUserList = UserList();
+    // The previous page may be every soldier (the army-number screen): it goes before
+    // the reading too.
+    disposeInBackground(std::exchange(userList, UserList()));
     armyNoList.clear();
     userCategoryList.clear();
     const auto failed = [this] {
@@ -132,7 +135,7 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
     const UserList page = pageRecords(allUsers, pageOffset, paged ? 10 : -1);
     qCDebug(lcDiag) << "getuserdata:" << (paged ? "page at" : "all from") << pageOffset << "->"
                     << page.size() << "soldiers";
-    disposeInBackground(std::exchange(userList, page));
+    userList = page;
     finalUserList = page;
     notifyListeners();
 
