@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -118,6 +119,12 @@ QString listWithLabels() {
 
 namespace {
 
+double ownCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 double childrenCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -161,22 +168,29 @@ void besideShell(benchmark::State& state, const std::function<Run()>& shell,
                  const std::function<void()>& ours) {
     std::vector<double> shellTimes;
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     for (auto _ : state) {
         const Run yardstick = shell();
         if (yardstick.wall <= 0) {
             state.SkipWithError("the shell failed");
             break;
         }
+        const double cpuBefore = ownCpuSeconds() + childrenCpuSeconds();
         QElapsedTimer timer;
         timer.start();
         ours();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double cpu = ownCpuSeconds() + childrenCpuSeconds() - cpuBefore;
         state.SetIterationTime(seconds);
         shellTimes.push_back(yardstick.wall);
         ratios.push_back(seconds / yardstick.wall);
+        cpuRatios.push_back(cpu / yardstick.cpu);
     }
     state.counters["shell_ms"] = median(shellTimes) * 1000;
     state.counters["ratio"] = median(ratios);
+    // Processor time, all threads (and a program's children) counted: what the work
+    // costs whatever the machine's load.
+    state.counters["cpu_ratio"] = median(cpuRatios);
 }
 
 Run runShell(const QString& file, const QString& sql) {

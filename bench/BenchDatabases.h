@@ -50,8 +50,9 @@ Run runProgram(const QString& program, const QStringList& arguments);
 
 // Measures `ours` beside `shell` round by round: in each round the shell runs first,
 // then ours, so that both meet the same load of a shared machine. The round's time
-// is ours; the counters are the medians of the shell's time ("shell_ms") and of the
-// rounds' ratios ("ratio", ours over the shell's).
+// is ours; the counters are the medians of the shell's time ("shell_ms"), of the
+// rounds' ratios of wall time ("ratio", ours over the shell's) and of processor time
+// ("cpu_ratio").
 void besideShell(benchmark::State& state, const std::function<Run()>& shell,
                  const std::function<void()>& ours);
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the loading and data page benchmarks and prints each figure beside the
-sqlite3 shell's figure of the same size from the same run. Rows marked "paired"
-ran the shell and ours in turns, round by round; their ratio is the median of the
-rounds' ratios, which a shared, busy machine disturbs least.
+sqlite3 shell's figure of the same size from the same run. Rows with a processor
+time ran the shell and ours in turns, round by round; their ratios are the medians
+of the rounds' ratios, which a shared, busy machine disturbs least.
 
 Usage: bench/figures.py BUILD_DIR [SIZES]   (SIZES like "10000,100000,1000000")
 Databases are kept in $BREVANE_BENCH_DIR when that is set.
@@ -36,7 +36,7 @@ def report(rows):
             table.setdefault(size, {})[name] = ("MB", row.get("peak_MB", 0.0))
         elif "ratio" in row:
             table.setdefault(size, {})[name] = ("paired", (milliseconds(row), row["shell_ms"],
-                                                           row["ratio"]))
+                                                           row["ratio"], row["cpu_ratio"]))
         else:
             table.setdefault(size, {})[name] = ("ms", milliseconds(row))
 
@@ -46,8 +46,9 @@ def report(rows):
         figures = table[size]
         for name, (unit, value) in sorted(figures.items()):
             if unit == "paired":
-                ours, shell, ratio = value
-                print(f"{name:32} {size:>9} {ours:>9.1f}ms {shell:>9.1f}ms {ratio:>6.2f}x paired")
+                ours, shell, ratio, cpu = value
+                print(f"{name:32} {size:>9} {ours:>9.1f}ms {shell:>9.1f}ms {ratio:>6.2f}x"
+                      f"  (processor time {cpu:.2f}x)")
                 continue
             shell = figures.get(yardsticks.get(name, "shell_select"), (None, None))[1]
             if name.startswith("shell_") or unit == "MB" or shell is None or name in absolute:

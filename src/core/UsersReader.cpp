@@ -90,41 +90,42 @@ class TextCache {
         if (m_bypass) {
             return QString::fromUtf8(utf8.data(), size);
         }
+        ++m_lookups;
         // Soldiers are mostly entered battalion by battalion, company by company: the
         // text of the row before is the likeliest of all.
-        if (m_last && m_last->utf8 == utf8) {
-            ++m_lookups;
+        if (m_last >= 0 && m_entries[size_t(m_last)].utf8 == utf8) {
             ++m_hits;
-            return m_last->text;
+            return m_entries[size_t(m_last)].text;
         }
         if (m_table.empty()) {
-            m_table.assign(2 * kCapacity, -1);
-            m_entries.reserve(kCapacity);
+            m_table.assign(kFirstSlots, 0);
         }
-        ++m_lookups;
         const size_t hash = textHash(utf8);
-        const size_t mask = m_table.size() - 1;
+        size_t mask = m_table.size() - 1;
         size_t i = hash & mask;
-        for (; m_table[i] >= 0; i = (i + 1) & mask) {
-            const Entry& entry = m_entries[static_cast<size_t>(m_table[i])];
+        for (; m_table[i] != 0; i = (i + 1) & mask) {
+            const Entry& entry = m_entries[m_table[i] - 1];
             if (entry.hash == hash && entry.utf8 == utf8) {
                 ++m_hits;
-                m_last = &entry;
+                m_last = int(m_table[i] - 1);
                 return entry.text;
             }
         }
         QString text = QString::fromUtf8(utf8.data(), size);
         if (m_entries.size() < kCapacity) {
-            m_table[i] = static_cast<int>(m_entries.size());
             m_entries.push_back({hash, std::string(utf8), text});
-            m_last = &m_entries.back();
+            m_table[i] = uint32_t(m_entries.size());
+            m_last = int(m_entries.size() - 1);
+            if (2 * m_entries.size() > m_table.size()) {
+                grow();
+            }
         }
         if (!m_tried && m_lookups >= kTrial) {
             m_tried = true;
             m_bypass = 2 * m_hits < m_lookups;
         }
         if (m_bypass) {
-            m_last = nullptr;
+            m_last = -1;
             m_entries = {};
             m_table = {};
         }
@@ -133,15 +134,32 @@ class TextCache {
 
   private:
     static constexpr size_t kCapacity = 4096;
+    static constexpr size_t kFirstSlots = 64;
     static constexpr qint64 kTrial = 1024;
     struct Entry {
         size_t hash;
         std::string utf8;
         QString text;
     };
-    std::vector<Entry> m_entries;  // never grows past its first reservation
-    std::vector<int> m_table;      // positions in m_entries, -1 for free; at most half full
-    const Entry* m_last = nullptr;
+
+    // The table stays at most half full and as small as its texts allow, so that the
+    // look-ups of a column with a few dozen texts stay in the processor's cache.
+    void grow() {
+        std::vector<uint32_t> table(2 * m_table.size(), 0);
+        const size_t mask = table.size() - 1;
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            size_t i = m_entries[e].hash & mask;
+            while (table[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            table[i] = uint32_t(e + 1);
+        }
+        m_table = std::move(table);
+    }
+
+    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_table;  // 1 + positions in m_entries, 0 for free
+    int m_last = -1;                // the entry met last
     std::array<QString, 128> m_characters;
     qint64 m_lookups = 0;
     qint64 m_hits = 0;
