@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Cli.h"
+#include "SqliteEngine.h"
 
 namespace {
 
@@ -68,6 +69,11 @@ QString usage() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const QString error = prepareSqliteEngine(); !error.isEmpty()) {
+        std::fprintf(stderr, "brevane-cli: the SQLite library cannot be used: %s\n",
+                     qPrintable(error));
+        return ExitFailed;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevane-cli"));
     // Diagnostic lines belong to the desktop program's console, not to scripts.
