@@ -202,7 +202,18 @@ void BM_examinationsWhileListing(benchmark::State& state) {
     }
     if (stored != static_cast<int>(soldiers.size()) || filed != stored || files != stored ||
         rowsAfter != rowsBefore || markedAfter - marked != stored) {
-        state.SkipWithError("an examination was not stored exactly once, or its file is missing");
+        state.SkipWithError(qPrintable(
+            QStringLiteral("an examination was not stored exactly once, or its file is missing: "
+                           "%1 of %2 stored, %3 filed, %4 files, %5 rows before and %6 after, "
+                           "%7 marked; last reason: %8")
+                .arg(stored)
+                .arg(soldiers.size())
+                .arg(filed)
+                .arg(files)
+                .arg(rowsBefore)
+                .arg(rowsAfter)
+                .arg(markedAfter - marked)
+                .arg(p.lastError())));
     } else if (reader.longestWithoutReadMs > 5000) {
         state.SkipWithError(qPrintable(QStringLiteral("the reader failed for longer than the busy "
                                                       "timeout: ") +
