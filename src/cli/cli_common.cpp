@@ -2,6 +2,7 @@
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "Paths.h"
+#include "PlainErrors.h"
 #include "UsersReader.h"
 
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io) {
@@ -25,8 +26,7 @@ std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io) {
     try {
         return readUsers(*provider.database, AnswerLists::Skip);
     } catch (const std::exception& e) {
-        failWith(io,
-                 QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
+        failWith(io, QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
         return std::nullopt;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Classification.h"
 #include "Cli.h"
+#include "PlainErrors.h"
 #include "CommonProvider.h"
 #include "UsersReader.h"
 
@@ -142,7 +143,7 @@ Command listCommand() {
             lines.flush();
             return failWith(
                 io,
-                QStringLiteral("cannot read the personnel: %1").arg(QString::fromUtf8(e.what())));
+                QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
         }
         head();
         lines.flush();

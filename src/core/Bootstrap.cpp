@@ -9,6 +9,7 @@
 #include "CommonProvider.h"
 #include "Log.h"
 #include "Paths.h"
+#include "PlainErrors.h"
 #include "Schema.h"
 #include "StagedFile.h"
 
@@ -85,7 +86,7 @@ bool buildNew(CommonProvider& provider, const QString& path, bool& created, QStr
         provider.database->exec("PRAGMA synchronous=OFF");
     } catch (const std::exception& e) {
         provider.database.reset();
-        error = QString::fromUtf8(e.what());
+        error = PlainErrors::reason(e);
         return false;
     }
     const bool ok = fill(provider, filled);
@@ -157,7 +158,7 @@ DatabaseStart startDatabase(CommonProvider& provider, const QString& path) {
                 qCDebug(lcDiag) << "blank database filled:" << absolute << filled;
             }
         } catch (const std::exception& e) {
-            result.error = QString::fromUtf8(e.what());
+            result.error = PlainErrors::reason(e);
             provider.database.reset();
             return result;
         }

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "Log.h"
+#include "PlainErrors.h"
 #include "Schema.h"
 #include "SeedData.h"
 
@@ -60,8 +61,8 @@ void CommonProvider::notifyListeners() {
 }
 
 bool CommonProvider::fail(const QString& what, const std::exception& e) {
-    m_lastError = QString::fromUtf8(e.what());
-    qCWarning(lcDiag).noquote() << what << "failed:" << m_lastError;
+    m_lastError = PlainErrors::reason(e);
+    qCWarning(lcDiag).noquote() << what << "failed:" << e.what();
     return false;
 }
 

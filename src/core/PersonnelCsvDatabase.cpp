@@ -7,6 +7,7 @@
 
 #include "Csv.h"
 #include "PersonnelCsv.h"
+#include "PlainErrors.h"
 
 namespace {
 
@@ -100,7 +101,8 @@ void writeFromDatabase(ExportFiles::Writer& out, sqlite3* database) {
     const std::string sql = selectStatement();
     if (sqlite3_prepare_v2(database, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
         sqlite3_finalize(prepared);
-        out.fail(QString::fromUtf8(sqlite3_errmsg(database)));
+        out.fail(PlainErrors::sqliteReason(sqlite3_extended_errcode(database),
+                                           QString::fromUtf8(sqlite3_errmsg(database))));
         return;
     }
     const Statement statement(prepared, &sqlite3_finalize);
@@ -124,7 +126,8 @@ void writeFromDatabase(ExportFiles::Writer& out, sqlite3* database) {
         }
     }
     if (!out.failed() && rc != SQLITE_DONE) {
-        out.fail(QString::fromUtf8(sqlite3_errmsg(database)));
+        out.fail(PlainErrors::sqliteReason(sqlite3_extended_errcode(database),
+                                           QString::fromUtf8(sqlite3_errmsg(database))));
     }
 }
 

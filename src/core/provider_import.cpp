@@ -7,6 +7,7 @@
 #include "CommonProvider.h"
 #include "CsvReader.h"
 #include "Log.h"
+#include "PlainErrors.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
 
@@ -165,8 +166,11 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             try {
                 storeRow(cells);
             } catch (const std::exception& e) {
-                // Rows are counted as the file shows them, the header being row 1.
-                failure = QStringLiteral("row %1: %2").arg(rows + 1).arg(e.what());
+                // Rows are counted as the file shows them, the header being row 1; a
+                // locked, read-only or full database is no fault of the row.
+                failure = PlainErrors::aboutTheFile(e)
+                              ? PlainErrors::reason(e)
+                              : QStringLiteral("row %1: %2").arg(rows + 1).arg(e.what());
                 status = Status::Failed;
                 return false;
             }

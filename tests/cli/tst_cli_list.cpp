@@ -236,7 +236,8 @@ void TestCliList::unreadableDatabase() {
     CliRun run = runCli(home.path(), {QStringLiteral("list")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.contains(QStringLiteral("no such table")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("the database has no Users table")),
+             qPrintable(run.err));
 
     run = runCli(home.path(), {QStringLiteral("list"), QStringLiteral("extra")});
     QCOMPARE(run.exitCode, 2);

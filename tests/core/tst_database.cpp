@@ -330,7 +330,7 @@ void TestDatabase::leftoversAtTheDatabasePath() {
         QCOMPARE(scalar(provider, "SELECT count(*) FROM sqlite_master"), QString("1"));
         // Later operations on the missing tables fail and say why.
         QVERIFY(!provider.getdata(false, Schema::Users));
-        QVERIFY(provider.lastError().contains("no such table"));
+        QVERIFY(provider.lastError().contains("the database has no Users table"));
     } else {
         QCOMPARE(scalar(provider, "SELECT count(*) FROM Criteria"), QString("0"));
         QVERIFY(QFileInfo(path).isSymLink());
@@ -363,7 +363,7 @@ void TestDatabase::unusableLocationIsReported() {
     CommonProvider second;
     const DatabaseStart refused = startDatabase(second);
     QCOMPARE(refused.ok, false);
-    QVERIFY2(refused.error.contains("not a database"), qPrintable(refused.error));
+    QVERIFY2(refused.error.contains("is not this program's database"), qPrintable(refused.error));
     QCOMPARE(QFileInfo(other.databaseFile()).size(), qint64(4096));
 }
 
@@ -463,7 +463,7 @@ void TestDatabase::failedInsertClearsTheFlag() {
     QCOMPARE(provider->insertdata(Schema::Bataliyan, {{"bnname", "X"}}), false);
     QCOMPARE(provider->isInserting, false);
     QCOMPARE(changed.count(), 2);
-    QVERIFY(provider->lastError().contains("no such table"));
+    QVERIFY(provider->lastError().contains("the database has no Bataliyan table"));
 }
 
 void TestDatabase::namesOutsideTheSchemaAreRefused() {

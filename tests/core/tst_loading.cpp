@@ -521,7 +521,8 @@ void TestLoading::databaseErrors() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed:.*no such table"));
 
     QVERIFY(!operation(*p));
-    QVERIFY2(p->lastError().contains(QStringLiteral("no such table")), qPrintable(p->lastError()));
+    QVERIFY2(p->lastError().contains(QStringLiteral("the database has no %1 table").arg(table)),
+             qPrintable(p->lastError()));
     QCOMPARE(flagValue(*p, flag), false);
     QVERIFY(!notified.isEmpty());
 }
