@@ -45,3 +45,6 @@ Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
+// Subscales and the per-soldier report.
+Command subscalesCommand();
+Command reportCommand();

@@ -1,9 +1,11 @@
 // brevane-cli: the core operations of the Brevane Support System for scripts and
 // administrators.
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 #include "Cli.h"
 
@@ -11,10 +13,8 @@ namespace {
 
 QList<Command> commands() {
     return {
-        initCommand(),
-        setPasswordCommand(),
-        listCommand(),
-        exportPersonnelCommand(),
+        initCommand(),      setPasswordCommand(), listCommand(), exportPersonnelCommand(),
+        subscalesCommand(), reportCommand(),
     };
 }
 
@@ -43,7 +43,15 @@ QString usage() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The report lays out text, which takes the fonts of a QGuiApplication; it opens
+    // no window, so the platform without a display serves everywhere.
+    const bool laysOutText = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (laysOutText) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        laysOutText ? std::make_unique<QGuiApplication>(argc, argv)
+                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevane-cli"));
     // Diagnostic lines belong to the desktop program's console, not to scripts.
     QLoggingCategory::setFilterRules(QStringLiteral("brevane.*=false"));
