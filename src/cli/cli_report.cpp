@@ -10,6 +10,7 @@ Command reportCommand() {
     Command c;
     c.name = QStringLiteral("report");
     c.synopsis = QStringLiteral("ARMY_NO");
+    c.positionalArgs = 1;
     c.summary = QStringLiteral(
         "Write the PDF report of the soldier of battalion NAME with army number ARMY_NO (the "
         "first, when several share it) as <army no>-BREVANE-REPORT.pdf into DIR (default: "

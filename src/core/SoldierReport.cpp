@@ -8,7 +8,12 @@
 namespace Report {
 
 QString fileStem(const QString& armyNo) {
-    return ExportFiles::safeNamePart(armyNo) + QStringLiteral("-BREVANE-REPORT");
+    QString stem = ExportFiles::safeNamePart(armyNo);
+    // The name starts with the army number: a leading dot would hide the file.
+    if (stem.startsWith(QLatin1Char('.'))) {
+        stem[0] = QLatin1Char('_');
+    }
+    return stem + QStringLiteral("-BREVANE-REPORT");
 }
 
 namespace {

@@ -38,7 +38,8 @@ namespace Report {
 
 inline const QString FileEnding = QStringLiteral(".pdf");
 
-// "<army no>-BREVANE-REPORT", the army number made safe for a file name.
+// "<army no>-BREVANE-REPORT", the army number made safe for a file name (and a
+// leading dot, which would hide the file, made "_").
 QString fileStem(const QString& armyNo);
 
 // The soldier's stored answers with the wording of the chosen options. A stored

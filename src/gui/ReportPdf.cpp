@@ -5,9 +5,15 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
 
 #include "AppFonts.h"
 #include "CommonProvider.h"
@@ -31,26 +37,52 @@ QString orNone(const QString& text) {
     return text.trimmed().isEmpty() ? Subscales::None : text;
 }
 
-QTextCharFormat textFormat(const QFont& base, qreal points, const QColor& colour) {
+// A font for print. Any letter spacing keeps Qt from joining letters into ligatures
+// ("fi"), whose glyphs PDF readers cannot copy or search as the letters they stand
+// for; a tenth of a dot at 300 dots per inch is too little to see.
+QFont printFont(const QFont& base, qreal points) {
     QFont font = base;
     font.setPointSizeF(points);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
+    return font;
+}
+
+QTextCharFormat textFormat(const QFont& base, qreal points, const QColor& colour) {
+    const QFont font = printFont(base, points);
     QTextCharFormat format;
     format.setFont(font);
     format.setForeground(colour);
     return format;
 }
 
+// A table row that a page break must not cut: rows from it on start a new page.
+// `table` counts the tables of the report in order, `row` the rows of its data.
+using RowBreak = std::pair<int, int>;
+
+// A piece of a table as laid out: the table's number, and which of its data rows
+// the piece begins with.
+struct Piece {
+    QTextTable* table;
+    int tableNumber;
+    int firstRow;
+    bool hasHeader;
+    QTextBlock heading;  // the heading right above, if any
+};
+
 // Builds the document with a cursor: texts are inserted as plain text, so nothing a
 // soldier or an operator typed can become markup.
 class Composer {
   public:
-    explicit Composer(QTextDocument& document) : m_cursor(&document) {
+    Composer(QTextDocument& document, const QSet<RowBreak>& breaks)
+        : m_cursor(&document), m_breaks(breaks) {
         m_body = textFormat(AppFonts::nunitoSans(), 9.5, kText);
         m_label = textFormat(AppFonts::roboto(QFont::Medium), 9, kDarkBlue);
         m_heading = textFormat(AppFonts::roboto(QFont::Bold), 12.5, kDarkBlue);
         m_headerCell = textFormat(AppFonts::roboto(QFont::Bold), 9, Qt::white);
         m_note = textFormat(AppFonts::nunitoSans(), 8, QColor(0x55, 0x55, 0x55));
     }
+
+    const QList<Piece>& pieces() const { return m_pieces; }
 
     void banner(const QString& title, const QString& subtitle) {
         QTextTable* table = m_cursor.insertTable(1, 1, tableFormat({100}));
@@ -66,7 +98,7 @@ class Composer {
         inside.insertBlock(next);
         inside.insertText(subtitle, textFormat(AppFonts::nunitoSans(QFont::DemiBold), 11,
                                                QColor(0xD6, 0xEA, 0xF8)));
-        leave(table);
+        leaveTable();
     }
 
     void heading(const QString& text) {
@@ -75,6 +107,7 @@ class Composer {
         block.setBottomMargin(5);
         m_cursor.insertBlock(block);
         m_cursor.insertText(text, m_heading);
+        m_headingBlock = m_cursor.block();
     }
 
     void note(const QString& text) {
@@ -82,40 +115,69 @@ class Composer {
         block.setTopMargin(3);
         m_cursor.insertBlock(block);
         m_cursor.insertText(text, m_note);
+        m_headingBlock = QTextBlock();
     }
 
     // Rows of a caption beside its value.
     void pairs(const QList<std::pair<QString, QString>>& rows, int captionPercent = 34) {
-        startTable();
-        QTextTable* table =
-            m_cursor.insertTable(int(rows.size()), 2, tableFormat({captionPercent, 0}));
-        for (int r = 0; r < rows.size(); ++r) {
-            put(table, r, 0, rows[r].first, m_label, kLabelShade);
-            put(table, r, 1, orNone(rows[r].second), m_body);
+        QList<QStringList> cells;
+        for (const auto& [caption, value] : rows) {
+            cells << QStringList{caption, value};
         }
-        leave(table);
+        table({}, cells, {captionPercent, 0});
     }
 
-    // A table under a dark blue header row, repeated on every page it runs over.
+    // A table under a dark blue header row, which every piece of it repeats.
     void grid(const QStringList& headers, const QList<QStringList>& rows,
               const QList<int>& percents) {
-        startTable();
-        QTextTableFormat format = tableFormat(percents);
-        format.setHeaderRowCount(1);
-        QTextTable* table = m_cursor.insertTable(int(rows.size()) + 1, int(headers.size()), format);
-        for (int c = 0; c < headers.size(); ++c) {
-            put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
-        }
-        for (int r = 0; r < rows.size(); ++r) {
-            for (int c = 0; c < headers.size(); ++c) {
-                put(table, r + 1, c, orNone(rows[r].value(c)), c == 0 ? m_label : m_body,
-                    c == 0 ? kLabelShade : QColor());
-            }
-        }
-        leave(table);
+        table(headers, rows, percents);
     }
 
   private:
+    // The table in pieces, a new page before each piece but the first.
+    void table(const QStringList& headers, const QList<QStringList>& rows,
+               const QList<int>& percents) {
+        const int number = m_tables++;
+        const int columns = int(percents.size());
+        int from = 0;
+        while (from < rows.size()) {
+            int to = from + 1;
+            while (to < rows.size() && !m_breaks.contains({number, to})) {
+                ++to;
+            }
+            const bool newPage = m_breaks.contains({number, from});
+            if (newPage && from == 0 && m_headingBlock.isValid()) {
+                // The heading goes along with the table's first row.
+                QTextCursor at(m_headingBlock);
+                QTextBlockFormat format = at.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                at.setBlockFormat(format);
+            }
+            QTextTableFormat format = tableFormat(percents);
+            if (newPage && from > 0) {
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            }
+            const int headerRows = headers.isEmpty() ? 0 : 1;
+            format.setHeaderRowCount(headerRows);
+            m_cursor.insertBlock(QTextBlockFormat());
+            QTextTable* table = m_cursor.insertTable(to - from + headerRows, columns, format);
+            for (int c = 0; c < headers.size(); ++c) {
+                put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
+            }
+            for (int r = from; r < to; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    put(table, r - from + headerRows, c, orNone(rows[r].value(c)),
+                        c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
+                }
+            }
+            m_pieces.append(
+                {table, number, from, headerRows > 0, from == 0 ? m_headingBlock : QTextBlock()});
+            leaveTable();
+            from = to;
+        }
+        m_headingBlock = QTextBlock();
+    }
+
     QTextTableFormat tableFormat(const QList<int>& percents) const {
         QTextTableFormat format;
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -134,33 +196,70 @@ class Composer {
         return format;
     }
 
-    void startTable() {
-        QTextBlockFormat block;
-        block.setTopMargin(0);
-        m_cursor.insertBlock(block);
-    }
-
     void put(QTextTable* table, int row, int column, const QString& text,
              const QTextCharFormat& format, const QColor& background = QColor()) {
         QTextTableCell cell = table->cellAt(row, column);
+        // With collapsed borders each cell draws its own.
+        QTextTableCellFormat look = cell.format().toTableCellFormat();
+        look.setBorder(0.6);
+        look.setBorderBrush(kGrey);
+        look.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         if (background.isValid()) {
-            QTextTableCellFormat shade = cell.format().toTableCellFormat();
-            shade.setBackground(background);
-            cell.setFormat(shade);
+            look.setBackground(background);
         }
+        cell.setFormat(look);
         cell.firstCursorPosition().insertText(text, format);
     }
 
     // Goes on after the table (a document always has a block after a table).
-    void leave(QTextTable*) { m_cursor.movePosition(QTextCursor::End); }
+    void leaveTable() { m_cursor.movePosition(QTextCursor::End); }
 
     QTextCursor m_cursor;
+    const QSet<RowBreak>& m_breaks;
+    QList<Piece> m_pieces;
+    int m_tables = 0;
+    QTextBlock m_headingBlock;
     QTextCharFormat m_body;
     QTextCharFormat m_label;
     QTextCharFormat m_heading;
     QTextCharFormat m_headerCell;
     QTextCharFormat m_note;
 };
+
+// The top and bottom of row `row` of `table` in the laid out document.
+std::pair<qreal, qreal> rowExtent(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
+    qreal top = std::numeric_limits<qreal>::max();
+    qreal bottom = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+        bottom =
+            std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+    }
+    return {top, bottom};
+}
+
+// The first row of a table that a page break cuts in two (or that a page break
+// parts from the heading above it); nothing when none is. A row taller than half a
+// page may be cut.
+std::optional<RowBreak> firstCutRow(QTextDocument& document, const QList<Piece>& pieces,
+                                    qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto page = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    for (const Piece& piece : pieces) {
+        const int first = piece.hasHeader ? 1 : 0;
+        for (int row = first; row < piece.table->rows(); ++row) {
+            auto [top, bottom] = rowExtent(layout, piece.table, row);
+            if (row == first && piece.heading.isValid()) {
+                top = std::min(top, layout->blockBoundingRect(piece.heading).top());
+            }
+            if (page(top) != page(bottom - 1) && bottom - top < pageHeight / 2) {
+                return RowBreak{piece.tableNumber, piece.firstRow + row - first};
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 QString dateText(const QDateTime& when) {
     return QLocale(QLocale::English, QLocale::UnitedKingdom)
@@ -169,11 +268,14 @@ QString dateText(const QDateTime& when) {
 
 }  // namespace
 
-void compose(QTextDocument& document, const SoldierReport& report) {
+namespace {
+
+QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
+                         const QSet<RowBreak>& breaks) {
     const UsersModal& s = report.soldier;
     document.setDefaultFont(textFormat(AppFonts::nunitoSans(), 9.5, kText).font());
     document.setDocumentMargin(0);
-    Composer c(document);
+    Composer c(document, breaks);
 
     c.banner(QStringLiteral("BREVANE SUPPORT SYSTEM"), QStringLiteral("INDIVIDUAL REPORT"));
 
@@ -239,7 +341,7 @@ void compose(QTextDocument& document, const SoldierReport& report) {
     c.heading(QStringLiteral("SENIOR JCO REVIEW"));
     if (!report.reviewed) {
         c.note(QStringLiteral("NOT REVIEWED YET"));
-        return;
+        return c.pieces();
     }
     if (report.ratings.isEmpty()) {
         c.note(QStringLiteral("THE RATINGS ARE NOT STORED"));
@@ -255,6 +357,32 @@ void compose(QTextDocument& document, const SoldierReport& report) {
     c.pairs({{QStringLiteral("REVIEW SCORE"),
               s.jcoreview == QLatin1String("-1") ? QString() : s.jcoreview},
              {QStringLiteral("BAND"), s.jcoCategory}});
+    return c.pieces();
+}
+
+// The report laid out on pages of `page` (device units of `device`), with a new
+// page before every table row that would otherwise be cut.
+std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice* device,
+                                       const QSizeF& page) {
+    QSet<RowBreak> breaks;
+    for (;;) {
+        auto document = std::make_unique<QTextDocument>();
+        document->documentLayout()->setPaintDevice(device);
+        const QList<Piece> pieces = composeWith(*document, report, breaks);
+        document->setPageSize(page);
+        const std::optional<RowBreak> cut = firstCutRow(*document, pieces, page.height());
+        // A row cut again after a new page before it is taller than what is left.
+        if (!cut || breaks.contains(*cut)) {
+            return document;
+        }
+        breaks.insert(*cut);
+    }
+}
+
+}  // namespace
+
+void compose(QTextDocument& document, const SoldierReport& report) {
+    composeWith(document, report, {});
 }
 
 QByteArray render(const SoldierReport& report) {
@@ -270,18 +398,14 @@ QByteArray render(const SoldierReport& report) {
         writer.setCreator(QStringLiteral("Brevane Support System"));
         writer.setTitle(QStringLiteral("BREVANE REPORT ") + report.soldier.army_no);
 
-        QTextDocument document;
-        document.documentLayout()->setPaintDevice(&writer);
-        compose(document, report);
-
         const qreal footer = kFooterPt * kResolution / 72.0;
         const QSizeF body(writer.width(), writer.height() - footer);
-        document.setPageSize(body);
+        const std::unique_ptr<QTextDocument> laid = laidOut(report, &writer, body);
+        QTextDocument& document = *laid;
         const int pages = document.pageCount();
 
         QPainter painter(&writer);
-        QFont footerFont = AppFonts::roboto();
-        footerFont.setPointSizeF(7.5);
+        const QFont footerFont = printFont(AppFonts::roboto(), 7.5);
         const QString who = report.soldier.army_no + QStringLiteral("  ") + report.soldier.rank +
                             QLatin1Char(' ') + report.soldier.name;
         for (int page = 0; page < pages; ++page) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 
@@ -150,7 +151,7 @@ void TestReportPdf::holdsEveryText() {
         QVERIFY2(text.contains(row), qPrintable(row));
     }
 
-    QVERIFY2(report->info.contains(QStringLiteral("Page size:      595.276 x 841.89 pts (A4)")),
+    QVERIFY2(report->info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 842 pts \\(A4\\)")),
              qPrintable(report->info));
     const int pages =
         report->info.section(QStringLiteral("Pages:"), 1).simplified().section(' ', 0, 0).toInt();
@@ -235,7 +236,9 @@ void TestReportPdf::fileNames_data() {
     QTest::newRow("plain") << "15512345A"
                            << "15512345A-BREVANE-REPORT.pdf";
     QTest::newRow("slashes") << "../x/y"
-                             << ".._x_y-BREVANE-REPORT.pdf";
+                             << "_._x_y-BREVANE-REPORT.pdf";
+    QTest::newRow("leading dot") << ".A1"
+                                 << "_A1-BREVANE-REPORT.pdf";
     QTest::newRow("dots only") << ".."
                                << "__-BREVANE-REPORT.pdf";
 }

@@ -17,6 +17,7 @@
 #include "widgets/Datalistwidget.h"
 #include "widgets/DisagreementMark.h"
 #include "widgets/PopupOverlay.h"
+#include "widgets/SubscaleLines.h"
 #include "widgets/TextStyles.h"
 
 namespace {
@@ -66,6 +67,7 @@ class TestReportScreens : public QObject {
     void rosterOffersTheReport();
     void reportNotSavedSaysWhy();
     void offerForTheDataPage();
+    void subscaleLinesForThePopup();
     void disagreementMarkOnACell();
     void disagreementMarkPainted();
 };
@@ -141,6 +143,26 @@ void TestReportScreens::offerForTheDataPage() {
         QVERIFY2(text->contains(QStringLiteral("Kabhi-Kabhi mere saath aise hota hain.")),
                  qPrintable(*text));
     }
+}
+
+// Read from the soldier's row, as the data page's records come without answers.
+void TestReportScreens::subscaleLinesForThePopup() {
+    UiHarness h;
+    addSoldier(h.provider(), QStringLiteral("JC1A"));
+    const UserPtr soldier = h.provider().findsoldier(QStringLiteral("JC1A"), kBn);
+    QVERIFY(soldier);
+    soldier->answerlist.clear();
+    SubscaleLines lines(h.provider().subscalelines(*soldier));
+    QCOMPARE(lines.findChild<ElidedText*>(QStringLiteral("DEPRESSION"))->text(),
+             QStringLiteral("DEPRESSION 14 MODERATE"));
+    QCOMPARE(lines.findChild<ElidedText*>(QStringLiteral("ANXIETY"))->text(),
+             QStringLiteral("ANXIETY 14 MODERATE"));
+    QCOMPARE(lines.findChild<ElidedText*>(QStringLiteral("STRESS"))->text(),
+             QStringLiteral("STRESS 14 NORMAL"));
+    soldier->ExamStatus = QStringLiteral("2");
+    SubscaleLines none(h.provider().subscalelines(*soldier));
+    QCOMPARE(none.findChild<ElidedText*>(QStringLiteral("STRESS"))->text(),
+             QStringLiteral("STRESS \u2014"));
 }
 
 void TestReportScreens::disagreementMarkOnACell() {

@@ -43,6 +43,10 @@ void RespondentLock::guard(QWidget* context, std::function<void()> action) {
     m_gate = childpopup(context, card);
 }
 
+PopupOverlay* RespondentLock::gate() const {
+    return m_gate;
+}
+
 void RespondentLock::stackChanged() {
     Screen* current = m_routes.current();
     if (m_locked && !qobject_cast<InstructionPage*>(current) && !qobject_cast<testpage*>(current)) {

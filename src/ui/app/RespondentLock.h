@@ -30,7 +30,7 @@ class RespondentLock : public QObject {
     void guard(QWidget* context, std::function<void()> action);
 
     // The pop-up on show, if any.
-    PopupOverlay* gate() const { return m_gate; }
+    PopupOverlay* gate() const;
 
   signals:
     void lockChanged(bool locked);
