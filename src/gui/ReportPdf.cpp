@@ -367,8 +367,10 @@ std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice
     QSet<RowBreak> breaks;
     for (;;) {
         auto document = std::make_unique<QTextDocument>();
-        document->documentLayout()->setPaintDevice(device);
+        // Laid out once, when whole: a layout that exists while the text goes in lays
+        // out again after every insertion.
         const QList<Piece> pieces = composeWith(*document, report, breaks);
+        document->documentLayout()->setPaintDevice(device);
         document->setPageSize(page);
         const std::optional<RowBreak> cut = firstCutRow(*document, pieces, page.height());
         // A row cut again after a new page before it is taller than what is left.
