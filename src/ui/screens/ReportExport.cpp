@@ -52,7 +52,7 @@ PopupOverlay* offer(QWidget* screen, CommonProvider& provider, const UserPtr& so
 
     auto* who = new Semibold(
         soldier->army_no + QStringLiteral("   ") + soldier->rank + QLatin1Char(' ') + soldier->name,
-        {.size = 17, .maxLines = 2, .start = true});
+        {.size = 17, .maxLines = 2});
     who->setObjectName(QStringLiteral("soldier"));
     column->addWidget(who);
     if (!offer.status.isEmpty()) {
