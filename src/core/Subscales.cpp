@@ -1,6 +1,8 @@
 #include "Subscales.h"
 
 #include <QHash>
+#include <string>
+#include <unordered_map>
 
 #include "SeedData.h"
 
@@ -42,23 +44,161 @@ const QHash<QString, int>& seedItems() {
     return items;
 }
 
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+char16_t unit(char c) {
+    return static_cast<unsigned char>(c);
+}
+
 // 0 to 3 from a text of ASCII digits only; anything else gives nothing.
-std::optional<int> itemAnswer(const std::optional<QString>& answer) {
-    if (!answer || answer->isEmpty() || answer->size() > 3) {
+template <typename Text>
+std::optional<int> itemAnswer(const Text& answer) {
+    if (answer.size() == 0 || answer.size() > 3) {
         return std::nullopt;
     }
     int value = 0;
-    for (const QChar c : *answer) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+    for (const auto c : answer) {
+        const char16_t code = unit(c);
+        if (code < u'0' || code > u'9') {
             return std::nullopt;
         }
-        value = value * 10 + (c.unicode() - '0');
+        value = value * 10 + (code - u'0');
     }
     if (value > 3) {
         return std::nullopt;
     }
     return value;
 }
+
+std::optional<int> itemAnswer(const std::optional<QString>& answer) {
+    return answer ? itemAnswer(*answer) : std::nullopt;
+}
+
+// The answers found for the 42 seed items, in seed order.
+using Found = std::array<std::optional<int>, kSeedItems>;
+
+std::optional<Result> sums(const Found& found) {
+    Result result;
+    for (const Scale scale : kScales) {
+        int sum = 0;
+        for (const int item : items(scale)) {
+            const std::optional<int>& answer = found[static_cast<size_t>(item - 1)];
+            if (!answer) {
+                return std::nullopt;
+            }
+            sum += *answer;
+        }
+        result.values[static_cast<size_t>(scale)] = {sum, band(scale, sum)};
+    }
+    return result;
+}
+
+// Seed question texts in UTF-8 to their item number less one. Written in a JSON
+// string they stay as they are: none holds a quote, a backslash or a control
+// character.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using Utf8Items = std::unordered_map<std::string, int, TextHash, std::equal_to<>>;
+
+const Utf8Items& seedItemsUtf8() {
+    static const Utf8Items items = [] {
+        Utf8Items map;
+        const QList<QuestionsModal> seed = seedQuestions();
+        for (int i = 0; i < seed.size(); ++i) {
+            map.emplace(seed[i].question.toStdString(), i);
+        }
+        return map;
+    }();
+    return items;
+}
+
+// Reads an answer list in exactly the form encodeAnswerList writes it, with texts
+// free of escapes: [{"id":1,"answer":"2","question":"..."},...]. Nothing when the
+// text has any other form; otherwise what fromAnswers gives for it.
+class WrittenForm {
+  public:
+    explicit WrittenForm(std::string_view json) : m_json(json) {}
+
+    std::optional<std::optional<Result>> read() {
+        Found found;
+        bool usable = true;  // no seed item answered twice or with other than 0 to 3
+        if (!take("[")) {
+            return std::nullopt;
+        }
+        if (!take("]")) {
+            for (;;) {
+                std::string_view answer;
+                std::string_view question;
+                if (!take(R"({"id":)") || !id() || !take(R"(,"answer":)") || !text(answer) ||
+                    !take(R"(,"question":)") || !text(question) || !take("}")) {
+                    return std::nullopt;
+                }
+                const auto& seed = seedItemsUtf8();
+                if (const auto it = seed.find(question); it != seed.end()) {
+                    std::optional<int>& slot = found[static_cast<size_t>(it->second)];
+                    const std::optional<int> value = itemAnswer(answer);
+                    usable = usable && !slot && value;
+                    slot = value;
+                }
+                if (take("]")) {
+                    break;
+                }
+                if (!take(",")) {
+                    return std::nullopt;
+                }
+            }
+        }
+        if (m_at != m_json.size()) {
+            return std::nullopt;
+        }
+        return usable ? sums(found) : std::nullopt;
+    }
+
+  private:
+    bool take(std::string_view literal) {
+        if (m_json.substr(m_at, literal.size()) != literal) {
+            return false;
+        }
+        m_at += literal.size();
+        return true;
+    }
+
+    bool id() {
+        take("-");
+        const size_t start = m_at;
+        while (m_at < m_json.size() && m_json[m_at] >= '0' && m_json[m_at] <= '9') {
+            ++m_at;
+        }
+        return m_at > start;
+    }
+
+    // A string without escapes or control characters.
+    bool text(std::string_view& out) {
+        if (!take("\"")) {
+            return false;
+        }
+        const size_t start = m_at;
+        while (m_at < m_json.size() && m_json[m_at] != '"') {
+            const auto c = static_cast<unsigned char>(m_json[m_at]);
+            if (c == '\\' || c < 0x20) {
+                return false;
+            }
+            ++m_at;
+        }
+        if (m_at == m_json.size()) {
+            return false;
+        }
+        out = m_json.substr(start, m_at - start);
+        ++m_at;
+        return true;
+    }
+
+    std::string_view m_json;
+    size_t m_at = 0;
+};
 
 // The five default category names, from the lowest stress to the highest.
 const QStringList& defaultCategories() {
@@ -88,7 +228,7 @@ QString band(Scale scale, int sum) {
 }
 
 std::optional<Result> fromAnswers(const QList<Questiondata>& answers) {
-    std::array<std::optional<int>, kSeedItems> found;
+    Found found;
     const QHash<QString, int>& seed = seedItems();
     for (const Questiondata& entry : answers) {
         if (!entry.question) {
@@ -105,19 +245,15 @@ std::optional<Result> fromAnswers(const QList<Questiondata>& answers) {
         }
         slot = answer;
     }
-    Result result;
-    for (const Scale scale : kScales) {
-        int sum = 0;
-        for (const int item : items(scale)) {
-            const std::optional<int>& answer = found[static_cast<size_t>(item - 1)];
-            if (!answer) {
-                return std::nullopt;
-            }
-            sum += *answer;
-        }
-        result.values[static_cast<size_t>(scale)] = {sum, band(scale, sum)};
+    return sums(found);
+}
+
+std::optional<Result> fromStoredAnswers(std::string_view json) {
+    if (auto written = WrittenForm(json).read()) {
+        return *written;
     }
-    return result;
+    return fromAnswers(
+        parseAnswerList(QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size()))));
 }
 
 std::optional<Result> ofSoldier(const UsersModal& soldier) {

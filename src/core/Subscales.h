@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "Records.h"
 
@@ -52,6 +53,11 @@ struct Result {
 // number from 0 to 3: an edited, missing or repeated item gives no subscales rather
 // than a guess.
 std::optional<Result> fromAnswers(const QList<Questiondata>& answers);
+
+// The same from an answer list as stored (JSON text in UTF-8). A list in the form
+// this program writes is read straight from its bytes, which keeps a file of
+// 100,000 soldiers quick; any other form is parsed in full.
+std::optional<Result> fromStoredAnswers(std::string_view json);
 
 // A soldier's subscales: only for a completed examination (ExamStatus "1"). While
 // another examination is under way his earlier answers still stand in the row,

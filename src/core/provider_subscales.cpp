@@ -69,9 +69,9 @@ std::optional<QHash<qint64, Subscales::Result>> CommonProvider::allsubscales() {
         while (query.executeStep()) {
             const qint64 id = query.getColumn(0).getInt64();
             const SQLite::Column stored = query.getColumn(1);
-            const QString json =
-                QString::fromUtf8(static_cast<const char*>(stored.getBlob()), stored.getBytes());
-            if (const auto result = Subscales::fromAnswers(parseAnswerList(json))) {
+            const std::string_view json(static_cast<const char*>(stored.getBlob()),
+                                        static_cast<size_t>(stored.getBytes()));
+            if (const auto result = Subscales::fromStoredAnswers(json)) {
                 results.insert(id, *result);
             }
         }

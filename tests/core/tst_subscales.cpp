@@ -159,12 +159,34 @@ void TestSubscales::answerLists_data() {
     }
     QTest::newRow("answer absent")
         << edited(zeros, 5, [](Questiondata& a) { a.answer.reset(); }) << noSubscales();
+
+    // Stored in forms this program does not write: read in full, with the same result.
+    const QStringList ones{"DEPRESSION 14 MODERATE", "ANXIETY 14 MODERATE", "STRESS 14 NORMAL"};
+    const QString written = seedAnswerText(allWeights(1));
+    QTest::newRow("blanks between tokens")
+        << QString(written).replace(R"(","question":")", R"(", "question" : ")") << ones;
+    QTest::newRow("members in another order")
+        << QString(written).replace(R"({"id":)", R"({"x":0,"id":)") << ones;
+    QTest::newRow("answers as JSON numbers")
+        << QString(written).replace(R"("answer":"1")", R"("answer":1)") << ones;
+    QTest::newRow("an escaped extra question")
+        << QString(written).replace("[", R"([{"id":50,"answer":"x","question":"say \"hi\""},)")
+        << ones;
+    QTest::newRow("an element not an object")
+        << QString(written).replace("[", "[7,") << noSubscales();
+    QTest::newRow("text after the list") << written + "x" << noSubscales();
+    QTest::newRow("not JSON") << "answers" << noSubscales();
 }
 
 void TestSubscales::answerLists() {
     QFETCH(QString, stored);
     QFETCH(QStringList, lines);
     QCOMPARE(linesOf(parseAnswerList(stored)), lines);
+    // The quick reader of stored lists agrees.
+    const QByteArray utf8 = stored.toUtf8();
+    QCOMPARE(
+        Subscales::lines(Subscales::fromStoredAnswers({utf8.constData(), size_t(utf8.size())})),
+        lines);
 }
 
 void TestSubscales::bandEdges_data() {
