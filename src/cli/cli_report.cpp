@@ -12,9 +12,10 @@ Command reportCommand() {
     c.synopsis = QStringLiteral("ARMY_NO");
     c.positionalArgs = 1;
     c.summary = QStringLiteral(
-        "Write the PDF report of the soldier of battalion NAME with army number ARMY_NO (the "
-        "first, when several share it) as <army no>-BREVANE-REPORT.pdf into DIR (default: "
-        "Downloads) without replacing any file; print its path.");
+        "Write the PDF report of the soldier with army number ARMY_NO in battalion NAME "
+        "(--bn is required; the first such soldier when several share the number) as "
+        "<army no>-BREVANE-REPORT.pdf into DIR (default: Downloads) without replacing any "
+        "file; print its path.");
     c.options = {QCommandLineOption(QStringLiteral("bn"),
                                     QStringLiteral("the soldier's battalion (exact; required)"),
                                     QStringLiteral("NAME")),
