@@ -8,6 +8,7 @@
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
 #include "app/Providers.h"
+#include "widgets/Assets.h"
 
 int main(int argc, char* argv[]) {
     // Prove that the SQLite engine works before anything else.
@@ -22,6 +23,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Brevane Support System"));
     QApplication::setOrganizationName(QStringLiteral("Brevane"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The icon of the window and the desktop entry it belongs to (brevane.desktop).
+    QApplication::setWindowIcon(QIcon(Assets::imagePath(QStringLiteral("applogo.png"))));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brevane"));
     loadAppFonts();
 
     Providers providers;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QTextStream>
@@ -18,7 +19,7 @@ enum ExitCode { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
 struct CliIO {
     QTextStream& out;
     QTextStream& err;
-    QTextStream& in;
+    QIODevice& in;  // raw bytes: a command decides how to read them
 };
 
 // One sub-command of brevane-cli. Every command accepts --db FILE.
@@ -28,6 +29,7 @@ struct Command {
     QString summary;
     QList<QCommandLineOption> options;
     int positionalArgs = 0;  // exact number of positional arguments after the name
+    QStringList required;    // names of options that must be given
     std::function<int(const QCommandLineParser&, CliIO&)> run;
 };
 
@@ -41,10 +43,23 @@ std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io);
 // Prints one line "brevane-cli: <message>" on standard error and returns ExitFailed.
 int failWith(CliIO& io, const QString& message);
 
+// One value of a tab-separated line: a tab or line break inside it is written as
+// an escape, so every record stays on one line with its number of fields.
+QString tsvField(const QString& value);
+
 Command initCommand();
 Command setPasswordCommand();
 Command listCommand();
 Command exportPersonnelCommand();
+Command summaryCommand();
+// Personnel import and merging installations.
+Command importPersonnelCommand();
+Command mergeCommand();
+Command demoCommand();
+Command importQuestionnaireCommand();
+Command exportQuestionnaireCommand();
+Command importCriteriaCommand();
+Command exportCriteriaCommand();
 // Subscales and the per-soldier report.
 Command subscalesCommand();
 Command reportCommand();

@@ -30,3 +30,24 @@ std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io) {
         return std::nullopt;
     }
 }
+
+QString tsvField(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+            case '\t':
+                out += QLatin1String("\\t");
+                break;
+            case '\n':
+                out += QLatin1String("\\n");
+                break;
+            case '\r':
+                out += QLatin1String("\\r");
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}

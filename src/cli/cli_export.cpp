@@ -18,16 +18,10 @@ Command exportPersonnelCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        auto read = readAllSoldiers(provider, io);
-        if (!read) {
-            return static_cast<int>(ExitFailed);
-        }
-        UserList soldiers = std::move(*read);
-        const QString folder =
-            QDir(parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
-                                                     : Paths::downloadsDir())
-                .absolutePath();
-        if (!provider.getCsv(soldiers, folder)) {
+        const QString folder = QDir::cleanPath(Paths::absolute(
+            parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
+                                                : Paths::downloadsDir()));
+        if (!provider.getCsvOfAllUsers(folder)) {
             return failWith(io, QStringLiteral("cannot write the personnel file into %1: %2")
                                     .arg(folder, provider.lastError()));
         }

@@ -16,7 +16,7 @@ Command initCommand() {
         }
         const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
                                                                 : Paths::databaseFile();
-        io.out << QFileInfo(path).absoluteFilePath() << Qt::endl;
+        io.out << Paths::absolute(path) << Qt::endl;
         return static_cast<int>(ExitOk);
     };
     return c;

@@ -5,12 +5,14 @@
 namespace {
 
 // One value of a tab-separated line: a tab or line break inside it is written as
-// an escape, so every soldier stays on one line with eight fields.
+// an escape, so every soldier stays on one line with eight fields, and every other
+// control character as \xHH, so a stored value cannot drive the terminal.
 QString field(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (const QChar c : value) {
-        switch (c.unicode()) {
+        const char16_t code = c.unicode();
+        switch (code) {
             case '\t':
                 out += QLatin1String("\\t");
                 break;
@@ -21,7 +23,11 @@ QString field(const QString& value) {
                 out += QLatin1String("\\r");
                 break;
             default:
-                out += c;
+                if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) {
+                    out += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+                } else {
+                    out += c;
+                }
         }
     }
     return out;
@@ -71,7 +77,7 @@ Command listCommand() {
                                      u->bn,
                                      u->score,
                                      u->ExamStatus,
-                                     Classification::selfEvaluationText(*u),
+                                     Classification::selfEvaluationText(*u, provider.criteriaList),
                                      u->jcoCategory};
             for (qsizetype i = 0; i < fields.size(); ++i) {
                 if (i > 0) {

@@ -11,22 +11,19 @@ Command reportCommand() {
     c.name = QStringLiteral("report");
     c.synopsis = QStringLiteral("ARMY_NO");
     c.positionalArgs = 1;
+    c.required = {QStringLiteral("bn")};
     c.summary = QStringLiteral(
-        "Write the PDF report of the soldier with army number ARMY_NO in battalion NAME "
-        "(--bn is required; the first such soldier when several share the number) as "
+        "Write the PDF report of the soldier with army number ARMY_NO in battalion NAME (the "
+        "first such soldier when several share the number) as "
         "<army no>-BREVANE-REPORT.pdf into DIR (default: Downloads) without replacing any "
         "file; print its path.");
-    c.options = {QCommandLineOption(QStringLiteral("bn"),
-                                    QStringLiteral("the soldier's battalion (exact; required)"),
-                                    QStringLiteral("NAME")),
-                 QCommandLineOption(QStringLiteral("out"),
-                                    QStringLiteral("folder for the file (created when missing)"),
-                                    QStringLiteral("DIR"))};
+    c.options = {
+        QCommandLineOption(QStringLiteral("bn"), QStringLiteral("the soldier's battalion (exact)"),
+                           QStringLiteral("NAME")),
+        QCommandLineOption(QStringLiteral("out"),
+                           QStringLiteral("folder for the file (created when missing)"),
+                           QStringLiteral("DIR"))};
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
-        if (!parser.isSet(QStringLiteral("bn"))) {
-            io.err << "brevane-cli report: --bn NAME is required" << Qt::endl;
-            return static_cast<int>(ExitUsage);
-        }
         CommonProvider provider;
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);

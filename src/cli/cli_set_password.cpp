@@ -1,3 +1,5 @@
+#include <QStringDecoder>
+
 #include "Cli.h"
 #include "Passwords.h"
 
@@ -17,9 +19,21 @@ Command setPasswordCommand() {
                    << "\" (user, admin, jco or questionnaire)" << Qt::endl;
             return static_cast<int>(ExitUsage);
         }
-        QString password = io.in.readLine();
-        if (password.endsWith(QLatin1Char('\r'))) {
-            password.chop(1);
+        QByteArray line = io.in.readLine();
+        if (line.endsWith('\n')) {
+            line.chop(1);
+        }
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+        // Bytes that are no UTF-8 would become replacement characters, and the
+        // password typed later would never match.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString password = utf8(line);
+        if (utf8.hasError()) {
+            return failWith(io, QStringLiteral("the password of %1 was not changed: the password "
+                                               "is not valid UTF-8 text")
+                                    .arg(roleName));
         }
         QString error;
         if (!Passwords::set(*secret, password, &error)) {

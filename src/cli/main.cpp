@@ -1,6 +1,7 @@
 // brevane-cli: the core operations of the Brevane Support System for scripts and
 // administrators.
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
@@ -13,30 +14,58 @@ namespace {
 
 QList<Command> commands() {
     return {
-        initCommand(),      setPasswordCommand(), listCommand(), exportPersonnelCommand(),
-        subscalesCommand(), reportCommand(),
+        initCommand(),
+        setPasswordCommand(),
+        listCommand(),
+        exportPersonnelCommand(),
+        summaryCommand(),
+        importPersonnelCommand(),
+        mergeCommand(),
+        demoCommand(),
+        importQuestionnaireCommand(),
+        exportQuestionnaireCommand(),
+        importCriteriaCommand(),
+        exportCriteriaCommand(),
+        subscalesCommand(),
+        reportCommand(),
     };
 }
 
+// "--name VALUE", as the usage text and the option list write an option.
+QString optionSpelling(const QCommandLineOption& o) {
+    return QStringLiteral("--%1%2").arg(
+        o.names().constFirst(),
+        o.valueName().isEmpty() ? QString() : QLatin1Char(' ') + o.valueName());
+}
+
+// The help text. The manual page is made from it at build time, so it keeps one
+// shape: a title line, "Usage:", the commands (each with its summary and its
+// options on lines of their own), the options of every command, the exit status.
 QString usage() {
-    QString text =
-        QStringLiteral("Usage: brevane-cli COMMAND [--db FILE] [options]\n\nCommands:\n");
+    QString text = QStringLiteral(
+        "brevane-cli: the database operations of the Brevane Support System, for scripts and "
+        "administrators.\n\n"
+        "Usage: brevane-cli COMMAND [--db FILE] [options]\n\nCommands:\n");
     for (const Command& c : commands()) {
         QString line = c.name;
         if (!c.synopsis.isEmpty()) {
             line += QLatin1Char(' ') + c.synopsis;
         }
+        QString details;
         for (const QCommandLineOption& o : c.options) {
-            line +=
-                QStringLiteral(" [--%1%2]")
-                    .arg(o.names().constFirst(),
-                         o.valueName().isEmpty() ? QString() : QLatin1Char(' ') + o.valueName());
+            const QString spelling = optionSpelling(o);
+            line += c.required.contains(o.names().constFirst())
+                        ? QLatin1Char(' ') + spelling
+                        : QStringLiteral(" [%1]").arg(spelling);
+            details += QStringLiteral("      %1  %2\n").arg(spelling, o.description());
         }
-        text += QStringLiteral("  %1\n      %2\n").arg(line, c.summary);
+        text += QStringLiteral("  %1\n      %2\n").arg(line, c.summary) + details;
     }
     text += QStringLiteral(
-        "\n--db FILE  the database file (default: the program's own, created when missing)\n"
-        "Exit status: 0 success, 1 refused or failed, 2 usage error.\n");
+        "\nOptions of every command:\n"
+        "  --db FILE  the database file (default: the program's own, "
+        "~/Documents/databases/BrevaneDB.db, created when missing)\n"
+        "\nExit status: 0 success, 1 refused or failed, 2 usage error.\n");
     return text;
 }
 
@@ -58,7 +87,8 @@ int main(int argc, char* argv[]) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QTextStream in(stdin);
+    QFile in;
+    in.open(stdin, QIODevice::ReadOnly);
     CliIO io{out, err, in};
 
     QStringList args = QCoreApplication::arguments();
@@ -83,6 +113,21 @@ int main(int argc, char* argv[]) {
         if (!parser.parse(commandArgs)) {
             err << "brevane-cli " << name << ": " << parser.errorText() << Qt::endl;
             return ExitUsage;
+        }
+        for (const QString& option : command.required) {
+            if (!parser.isSet(option)) {
+                err << "brevane-cli " << name << ": --" << option << " is required" << Qt::endl;
+                return ExitUsage;
+            }
+        }
+        // An empty path would name no file at all (SQLite even takes "" for a
+        // private database that vanishes, reported as stored).
+        for (const QString& path : {QStringLiteral("db"), QStringLiteral("out")}) {
+            if (parser.optionNames().contains(path) && parser.value(path).isEmpty()) {
+                err << "brevane-cli " << name << ": --" << path << " needs a non-empty path"
+                    << Qt::endl;
+                return ExitUsage;
+            }
         }
         if (parser.positionalArguments().size() != command.positionalArgs) {
             err << "brevane-cli " << name << ": expected " << command.positionalArgs

@@ -1,28 +1,116 @@
 #include "Bootstrap.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <sys/stat.h>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "CommonProvider.h"
 #include "Log.h"
 #include "Paths.h"
 #include "Schema.h"
+#include "StagedFile.h"
 
 namespace {
 
+// New databases are built under hidden temporary names of this kind.
+const QString kTemporaryKind = QStringLiteral("database");
+
 // Only "nothing there" counts as absent: a file, a folder or a link of that name
-// (even a dangling one) counts as present.
+// (even a dangling one) counts as present, and is never replaced.
 bool entryExists(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ||
+           (errno != ENOENT && errno != ENOTDIR);
 }
 
-qint64 rowCount(CommonProvider& provider, const QString& table) {
-    SQLite::Statement count(*provider.database,
-                            QStringLiteral("SELECT count(*) FROM %1").arg(table).toStdString());
-    count.executeStep();
-    return count.getColumn(0).getInt64();
+qint64 count(CommonProvider& provider, const QString& sql) {
+    SQLite::Statement query(*provider.database, sql.toStdString());
+    query.executeStep();
+    return query.getColumn(0).getInt64();
+}
+
+// A database without a single table, index or view holds no data at all: what an
+// interrupted first start of an earlier version left behind (often 0 bytes).
+bool isBlank(CommonProvider& provider) {
+    return count(provider, QStringLiteral("SELECT count(*) FROM sqlite_master")) == 0;
+}
+
+// Creates the tables and the seed rows in one transaction, unless the database is
+// no longer blank when the transaction holds the write lock (another start filled
+// it meanwhile). Returns false when it failed; `filled` says whether it did it.
+bool fill(CommonProvider& provider, bool& filled) {
+    filled = false;
+    return provider.inTransaction([&] {
+        if (!isBlank(provider)) {
+            return true;
+        }
+        if (!provider.dbcreate()) {
+            return false;
+        }
+        provider.addfixQues();
+        provider.addfixCRI();
+        filled = count(provider, QStringLiteral("SELECT count(*) FROM Questionnaire")) ==
+                     provider.fixedQuestions.size() &&
+                 count(provider, QStringLiteral("SELECT count(*) FROM Criteria")) ==
+                     provider.fixedCriteria.size();
+        return filled;
+    });
+}
+
+QString failure(CommonProvider& provider, const QString& fallback) {
+    return provider.lastError().isEmpty() ? fallback : provider.lastError();
+}
+
+// Builds a complete database under a temporary name next to `path` and links it
+// to `path`. False with the reason in `error`; `created` is false when another
+// start put its database there first (then ours is dropped and theirs stays).
+bool buildNew(CommonProvider& provider, const QString& path, bool& created, QString& error) {
+    const QFileInfo target(path);
+    StagedFile staged(target.absolutePath(), kTemporaryKind);
+    if (!staged.ok()) {
+        error = staged.error();
+        return false;
+    }
+    if (!provider.intdb(staged.temporaryPath())) {
+        error = provider.lastError();
+        return false;
+    }
+    bool filled = false;
+    try {
+        // A crash leaves only the temporary file, which is thrown away: it needs no
+        // journal on the disk, and one sync at the end makes it durable.
+        provider.database->exec("PRAGMA journal_mode=MEMORY");
+        provider.database->exec("PRAGMA synchronous=OFF");
+    } catch (const std::exception& e) {
+        provider.database.reset();
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    const bool ok = fill(provider, filled);
+    provider.database.reset();
+    if (!ok || !filled) {
+        error = failure(provider, QStringLiteral("the new database could not be filled"));
+        return false;
+    }
+    if (!staged.sync()) {
+        error = staged.error();
+        return false;
+    }
+    switch (staged.publish(target.fileName())) {
+        case StagedFile::Link::Done:
+            created = true;
+            return true;
+        case StagedFile::Link::Taken:
+            qCDebug(lcDiag) << "another start created" << path << "first";
+            created = false;
+            return true;
+        case StagedFile::Link::Failed:
+            break;
+    }
+    error = staged.error();
+    return false;
 }
 
 }  // namespace
@@ -34,41 +122,49 @@ DatabaseStart startDatabase(CommonProvider& provider) {
 DatabaseStart startDatabase(CommonProvider& provider, const QString& path) {
     DatabaseStart result;
     result.path = path;
-    const bool present = entryExists(path);
-    if (!provider.intdb(path)) {
+    if (path.isEmpty()) {
+        result.error = QStringLiteral("no database file named");
+        return result;
+    }
+    const QString absolute = Paths::absolute(path);
+    if (!entryExists(absolute)) {
+        const QString folder = QFileInfo(absolute).absolutePath();
+        if (!Paths::ensureDir(folder, &result.error)) {
+            return result;
+        }
+        StagedFile::removeStale(folder, kTemporaryKind);
+        if (!buildNew(provider, absolute, result.created, result.error)) {
+            return result;
+        }
+    }
+    // Nothing here ever removes or replaces the file: it may be another start's.
+    if (!provider.intdb(absolute)) {
         result.error = provider.lastError();
-        if (!present) {
-            QFile::remove(path);  // whatever the failed attempt left behind
+        result.created = false;
+        return result;
+    }
+    if (!result.created) {
+        try {
+            if (isBlank(provider)) {
+                bool filled = false;
+                if (!fill(provider, filled)) {
+                    result.error =
+                        failure(provider, QStringLiteral("the database could not be filled"));
+                    provider.database.reset();
+                    return result;
+                }
+                result.created = filled;
+                qCDebug(lcDiag) << "blank database filled:" << absolute << filled;
+            }
+        } catch (const std::exception& e) {
+            result.error = QString::fromUtf8(e.what());
+            provider.database.reset();
+            return result;
         }
-        return result;
     }
-    if (present) {
-        result.ok = true;
-        return result;
+    if (result.created) {
+        qCDebug(lcDiag) << "new database created:" << absolute;
     }
-
-    // A new file: tables and seed rows go in together, so an interrupted first
-    // start cannot leave half a questionnaire behind.
-    result.created = true;
-    const bool built = provider.inTransaction([&] {
-        if (!provider.dbcreate()) {
-            return false;
-        }
-        provider.addfixQues();
-        provider.addfixCRI();
-        return rowCount(provider, Schema::Questionnaire) == provider.fixedQuestions.size() &&
-               rowCount(provider, Schema::Criteria) == provider.fixedCriteria.size();
-    });
-    if (!built) {
-        result.error = provider.lastError().isEmpty()
-                           ? QStringLiteral("the new database could not be filled")
-                           : provider.lastError();
-        // Leave no half-made file behind: the next start tries again from scratch.
-        provider.database.reset();
-        QFile::remove(path);
-        return result;
-    }
-    qCDebug(lcDiag) << "new database created:" << path;
     result.ok = true;
     return result;
 }

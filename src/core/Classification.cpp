@@ -358,13 +358,25 @@ void applyReviewLabels(const UserList& users, const ReviewLabels& result) {
     }
 }
 
-QString selfEvaluationText(const UsersModal& user) {
-    if (user.scoreCategory.isEmpty() &&
-        examState(ScoreVariant::DataPage, user) == ExamState::Scored &&
-        readNumber(user.score).has_value()) {
+QString selfEvaluationText(const UsersModal& user, const QList<CriteriaListmodal>& rows) {
+    if (!user.scoreCategory.isEmpty() ||
+        examState(ScoreVariant::DataPage, user) != ExamState::Scored ||
+        !readNumber(user.score).has_value()) {
+        return user.scoreCategory;
+    }
+    if (rows.isEmpty()) {
         return NoCategory;
     }
-    return user.scoreCategory;
+    QList<PreparedRow> prepared;
+    prepared.reserve(rows.size());
+    for (const CriteriaListmodal& row : rows) {
+        prepared.append({&row, readNumber(row.firstvalue), readNumber(row.secondvalue)});
+    }
+    DistinctList invalid;
+    const ScoreMatch match = matchScore(user.score, prepared, invalid);
+    // A row bound that is no number leaves the soldier unlabelled, which says
+    // nothing about where his score lies.
+    return match.ok && !match.label ? NoCategory : QString();
 }
 
 }  // namespace Classification

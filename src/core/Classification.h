@@ -67,8 +67,9 @@ ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalcula
 void applyReviewLabels(const UserList& users, const ReviewLabels& result);
 
 // What the self-evaluation cell shows: the label, or "NO CATEGORY" for a soldier
-// who has a readable score (as the data page sees it) that lies in no category
-// row. A score that is no number leaves the cell empty.
-QString selfEvaluationText(const UsersModal& user);
+// who has a readable score (as the data page sees it) that lies in no row of
+// `rows` (the category rows he was labelled against). A score that is no number,
+// or a row bound that is none, leaves the cell empty.
+QString selfEvaluationText(const UsersModal& user, const QList<CriteriaListmodal>& rows);
 
 }  // namespace Classification

@@ -65,6 +65,15 @@ bool CommonProvider::fail(const QString& what, const std::exception& e) {
     return false;
 }
 
+bool CommonProvider::changedOneRow(const QString& what) {
+    if (database && database->getChanges() > 0) {
+        return true;
+    }
+    m_lastError = QStringLiteral("the %1 is no longer in the database").arg(what);
+    qCWarning(lcDiag) << m_lastError;
+    return false;
+}
+
 bool CommonProvider::requireDatabase() {
     if (database) {
         return true;
@@ -79,7 +88,18 @@ bool CommonProvider::beginTransaction() {
         return false;
     }
     try {
-        database->exec("SAVEPOINT brevane_work");
+        if (m_transactionDepth == 0 && sqlite3_get_autocommit(database->getHandle())) {
+            // The write lock is taken at once, so what the work reads first stays
+            // true until it commits.
+            database->exec("BEGIN IMMEDIATE");
+            m_ownsTransaction = true;
+        } else {
+            database->exec("SAVEPOINT brevane_work");
+            if (m_transactionDepth == 0) {
+                m_ownsTransaction = false;
+            }
+        }
+        ++m_transactionDepth;
         return true;
     } catch (const std::exception& e) {
         return fail(QStringLiteral("begin transaction"), e);
@@ -87,22 +107,55 @@ bool CommonProvider::beginTransaction() {
 }
 
 bool CommonProvider::commitTransaction() {
+    const bool outermost = --m_transactionDepth == 0 && m_ownsTransaction;
     try {
-        database->exec("RELEASE brevane_work");
+        database->exec(outermost ? "COMMIT" : "RELEASE brevane_work");
         return true;
     } catch (const std::exception& e) {
         fail(QStringLiteral("commit"), e);
-        rollbackTransaction();
+        if (outermost) {
+            abandonTransaction();
+        } else {
+            ++m_transactionDepth;
+            rollbackTransaction();
+        }
         return false;
     }
 }
 
 void CommonProvider::rollbackTransaction() {
+    const bool outermost = --m_transactionDepth == 0 && m_ownsTransaction;
+    if (outermost) {
+        abandonTransaction();
+        return;
+    }
     try {
         database->exec("ROLLBACK TO brevane_work");
         database->exec("RELEASE brevane_work");
     } catch (const std::exception& e) {
         qCWarning(lcDiag) << "rollback failed:" << e.what();
+    }
+}
+
+void CommonProvider::abandonTransaction() {
+    m_ownsTransaction = false;
+    try {
+        database->exec("ROLLBACK");
+    } catch (const std::exception& e) {
+        qCWarning(lcDiag) << "rollback failed:" << e.what();
+    }
+    if (sqlite3_get_autocommit(database->getHandle())) {
+        return;
+    }
+    // Still inside the transaction: a fresh connection is the only way out (closing
+    // this one rolls the transaction back).
+    const QString path = QString::fromUtf8(sqlite3_db_filename(database->getHandle(), "main"));
+    qCWarning(lcDiag) << "the connection stayed in its transaction; opening" << path << "again";
+    try {
+        database.reset();
+        database = databaseFactory.open(path);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("opening the database again"), e);
     }
 }
 

@@ -7,11 +7,16 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "DatabaseFactory.h"
+#include "ExportFiles.h"
+#include "Merge.h"
+#include "PersonnelImport.h"
 #include "Records.h"
 #include "SoldierReport.h"
 #include "Subscales.h"
@@ -211,9 +216,109 @@ class CommonProvider : public QObject {
     // Personnel file of `list` in Downloads (or `folder`); never replaces a file.
     bool getCsv(const UserList& list);
     bool getCsv(const UserList& list, const QString& folder);
+    // The same file of every soldier in the database, read row by row while it is
+    // written, so memory does not grow with their number.
+    bool getCsvOfAllUsers(const QString& folder);
+
+    // ---- Query calculator and charts ---------------------------------------------
+    // The five selections back to their heading entries.
+    void caldatareset();
+    // The calculator on opening: selections reset, category rows reloaded, the
+    // data page's current page again, and every choice list built from all soldiers.
+    void startquerycalculator();
+    // The cascade, run after the new selection is stored: the choices of every
+    // later selection rebuilt from the soldiers matching the selections so far,
+    // those selections reset, and the category choices rebuilt.
+    void getfilterbybn();
+    void getfilterbycoy();
+    void getfilterbyrank();
+    void getfilterbyservice();
+    // The filter chain behind "CALCULATE" (chartMode false) and the charts (true):
+    // its result becomes the data page's list, from page 0.
+    bool getbnfilter(bool chartMode);
+    bool getfilterbn(bool chartMode);
+    bool getrankfilter();
+    bool getservicefilter();
+    bool getcoybyfilter();
+    bool getcriteriauserfilter();
+    void finaluserlistafterCal();
+    // The chart of `chartBn` into chartData; with `fullReload` the company, rank,
+    // service and category choices are rebuilt from that battalion first.
+    bool getgraph(bool fullReload);
+    // The chart page on opening: every soldier read and labelled, then the chart
+    // of `chartBn` with the company, rank and service at their heading entries.
+    bool startchart();
+    // ---- Personnel import and merging installations -----------------------------
+    using ImportProgress = std::function<void(const PersonnelImport::Progress&)>;
+    // Stores the personnel file at `path` in one transaction: soldiers whose army
+    // number (in lower case) is not stored yet are added with their battalions
+    // (created once, posted strength "000"); stored soldiers take over the review
+    // of their row. All rows are stored, or none: on a failure, a file that cannot
+    // be read and when `cancel` is set. `progress` is called every few hundred
+    // rows (the place to let the screen breathe); `cancel` is read after each row.
+    // The shared state is left as it was (see pickFile).
+    PersonnelImport::Outcome importPersonnel(const QString& path,
+                                             const ImportProgress& progress = {},
+                                             const std::atomic_bool* cancel = nullptr);
+    // The same for the file's bytes, without the name test.
+    PersonnelImport::Outcome importPersonnelText(QByteArrayView text,
+                                                 const ImportProgress& progress = {},
+                                                 const std::atomic_bool* cancel = nullptr);
+    // The import of the upload controls, once the file dialog has answered (nothing
+    // when cancelled): imports the file, leaves the last soldier row's values in
+    // the shared fields (addedbn included), then in every case reloads the first
+    // page of personnel with its labels. The notices are the caller's to show.
+    PersonnelImport::Outcome pickFile(const std::optional<QString>& path,
+                                      const ImportProgress& progress = {},
+                                      const std::atomic_bool* cancel = nullptr);
+    // Inserts one Users row from the import's shared fields.
+    bool useraddbycsv();
+    // Sets jcoreview to `score` and jcoanswervalue to importJcoanswervalue in row `id`.
+    bool updatejcoreview(const QString& score, qint64 id);
+    // Brings every soldier of another installation's database into this one, in one
+    // transaction; the other file is only read. See Merge.h.
+    Merge::Outcome mergeDatabase(const QString& otherPath);
+
+    // ---- Questionnaire and criteria administration -------------------------------
+    // What an import did; `message` is the notice the operator was shown.
+    struct ImportOutcome {
+        bool ok = false;
+        qsizetype added = 0;
+        qsizetype skipped = 0;
+        QString message;
+    };
+    // Questions: the page at `offset`, deleting, the form's store and insert.
+    bool getquestionsdata(int offset);
+    bool deletesinglequestion(const QString& id);
+    bool deleteallquestions();
+    bool updatequestionvalue(const QString& id);
+    bool clearquefield();
+    bool queaddbycsv();
+    // Number of stored questions; nothing (and a warning) when it cannot be read.
+    std::optional<qint64> questioncount();
+    // Imports the questionnaire file at `path` in one transaction: every new row or
+    // none. Questions already stored (ignoring case) are skipped.
+    ImportOutcome pickFileforques(const QString& path);
+    // Writes allQuestions into Downloads (or `folder`); never replaces a file.
+    bool exportqueCSV();
+    bool exportqueCSV(const QString& folder);
+    // Categories: the range values, adding, deleting, their file in both directions.
+    void set_lowervalue(double value);
+    void set_uppervalue(double value);
+    void set_lastminvalue(double value);
+    bool addcrteria();
+    void updaterange();
+    bool deletecriteriatable();
+    bool criaddbycsv();
+    ImportOutcome pickFileforCri(const QString& path);
+    // Writes criteriaList into Downloads (or `folder`); never replaces a file.
+    bool exportcsv();
+    bool exportcsv(const QString& folder);
 
     // Runs `work` in one transaction: all of its writes are stored, or none.
-    // Returns what `work` returns; false (and rolled back) when it fails or throws.
+    // Returns what `work` returns; false (and rolled back) when it fails or throws,
+    // or when the commit fails (then the whole transaction is rolled back and the
+    // reason is in lastError()). Calls may nest; the outermost one commits.
     template <typename Work>
     bool inTransaction(Work&& work);
 
@@ -265,14 +370,39 @@ class CommonProvider : public QObject {
     // The list updates and the notice after a battalion's row is gone.
     void finishBnDeletion();
     bool fail(const QString& what, const std::exception& e);
+    // After an update or delete of one row by id: false, with the reason, when the
+    // statement matched no row (another program removed it meanwhile).
+    bool changedOneRow(const QString& what);
+    // Writes one export file through ExportFiles::writeNew with isExporting set;
+    // on failure says why ("FILE NOT SAVED: ..."). `what` names it on the console.
+    bool writeExport(const QString& folder, const QString& stem, const QString& ending,
+                     const ExportFiles::Content& content, const QString& what);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();
+    // Labels the scores of `list` as a load of all soldiers does, against
+    // criteriaList, leaving the category choices alone (calculator and charts).
+    void relabelScores(const UserList& list);
+    // Questionnaire and criteria files: the content of the file an import was given,
+    // once its path holds `ending` (else the warning `refusal`); a refusal as notice
+    // and outcome; one export written with its busy flag and notices.
+    std::optional<QByteArray> readImportFile(const QString& path, const QString& ending,
+                                             const QString& refusal, const QString& what,
+                                             ImportOutcome& outcome);
+    ImportOutcome refuseImport(const QString& message);
+    bool writeExport(bool& busy, const QString& folder, const QString& stem, const QString& ending,
+                     const QByteArray& data, const QString& success);
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();
 
   private:
+    // Leaves a transaction whose commit failed: rolls all of it back and makes sure
+    // the connection is in autocommit mode again, so later writes are stored.
+    void abandonTransaction();
+
     QString m_lastError;
+    int m_transactionDepth = 0;      // nesting of inTransaction
+    bool m_ownsTransaction = false;  // the outermost level began the transaction
 };
 
 template <typename Work>

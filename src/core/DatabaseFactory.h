@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-// Opens the SQLite file of the program: read-write, created when absent (with
-// owner-only permissions, since it holds health data), parent folders included.
+// Opens an existing SQLite file of the program read-write, by its plain path
+// (never as a URI). Creating a new file is startDatabase's work.
 class DatabaseFactory {
   public:
     // Throws SQLite::Exception or std::runtime_error with a reason the operator can read.

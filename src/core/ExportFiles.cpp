@@ -1,13 +1,23 @@
 #include "ExportFiles.h"
 
+#include <unistd.h>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 #include "Paths.h"
+#include "StagedFile.h"
 
 namespace ExportFiles {
+
+namespace {
+
+constexpr qsizetype kBufferSize = 256 * 1024;
+
+// Temporary files of exports are named after this kind (see StagedFile).
+const QString kTemporaryKind = QStringLiteral("export");
+
+}  // namespace
 
 QString timestamp(const QDateTime& when) {
     const QDate d = when.date();
@@ -33,44 +43,139 @@ QString safeNamePart(const QString& text) {
     return safe;
 }
 
-Written writeNew(const QString& dir, const QString& stem, const QString& ending,
-                 const QByteArray& data) {
-    Written result;
-    QString error;
-    if (!Paths::ensureDir(dir, &error)) {
-        result.error = error;
-        return result;
+Writer::Writer(int fd) : m_fd(fd), m_buffer(kBufferSize, Qt::Uninitialized) {}
+
+void Writer::append(std::string_view bytes) {
+    if (failed()) {
+        return;
     }
-    // Claim a free name first (creating it only if nobody has it), then write the
-    // content through a temporary file that replaces the claim in one step.
-    for (int n = 1; n < 10000; ++n) {
-        const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
-        const QString path = QDir(dir).absoluteFilePath(stem + suffix + ending);
-        QFile claim(path);
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+    if (m_used + static_cast<qsizetype>(bytes.size()) > kBufferSize) {
+        flush();
+        if (static_cast<qsizetype>(bytes.size()) >= kBufferSize) {
+            writeOut(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(m_buffer.data() + m_used, bytes.data(), bytes.size());
+    m_used += static_cast<qsizetype>(bytes.size());
+}
+
+void Writer::append(char byte) {
+    if (m_used == kBufferSize) {
+        flush();
+    }
+    if (!failed()) {
+        m_buffer[m_used++] = byte;
+    }
+}
+
+void Writer::append(QStringView text) {
+    // Most texts are ASCII: copied as they are, without a converted copy.
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            append(text.toUtf8());
+            return;
+        }
+    }
+    if (failed()) {
+        return;
+    }
+    if (m_used + text.size() > kBufferSize) {
+        flush();
+        if (failed()) {
+            return;
+        }
+    }
+    if (text.size() > kBufferSize) {
+        const QByteArray latin1 = text.toLatin1();
+        writeOut(latin1.constData(), static_cast<size_t>(latin1.size()));
+        return;
+    }
+    char* out = m_buffer.data() + m_used;
+    for (const QChar c : text) {
+        *out++ = static_cast<char>(c.unicode());
+    }
+    m_used += text.size();
+}
+
+void Writer::fail(const QString& reason) {
+    if (!failed()) {
+        m_error = reason;
+    }
+}
+
+bool Writer::flush() {
+    if (!failed() && m_used > 0) {
+        writeOut(m_buffer.constData(), static_cast<size_t>(m_used));
+    }
+    m_used = 0;
+    return !failed();
+}
+
+void Writer::writeOut(const char* data, size_t size) {
+    while (size > 0 && !failed()) {
+        const ssize_t written = ::write(m_fd, data, size);
+        if (written < 0) {
+            if (errno != EINTR) {
+                m_error = QString::fromLocal8Bit(std::strerror(errno));
+            }
             continue;
         }
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path)) {
-                continue;  // taken in the meantime
-            }
-            result.error = QStringLiteral("cannot write %1: %2").arg(path, claim.errorString());
-            return result;
-        }
-        claim.close();
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+}
 
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-            result.error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-            QFile::remove(path);
-            return result;
-        }
-        result.ok = true;
-        result.path = path;
+Written writeNew(const QString& dir, const QString& stem, const QString& ending,
+                 const Content& content) {
+    Written result;
+    const QString folder = QDir::cleanPath(Paths::absolute(dir));
+    if ((stem + ending).contains(QLatin1Char('/'))) {
+        result.error = QStringLiteral("the file name %1 holds a folder").arg(stem + ending);
         return result;
     }
-    result.error = QStringLiteral("too many files of that name in %1").arg(dir);
+    if (!Paths::ensureDir(folder, &result.error)) {
+        return result;
+    }
+    StagedFile::removeStale(folder, kTemporaryKind);
+    StagedFile file(folder, kTemporaryKind);
+    if (!file.ok()) {
+        result.error = file.error();
+        return result;
+    }
+    Writer writer(file.fd());
+    content(writer);
+    if (!writer.flush()) {
+        result.error =
+            QStringLiteral("cannot write the file in %1: %2").arg(folder, writer.error());
+        return result;
+    }
+    if (!file.sync()) {
+        result.error = file.error();
+        return result;
+    }
+    for (int n = 1; n < 10000; ++n) {
+        const QString suffix = n == 1 ? QString() : QStringLiteral("-%1").arg(n);
+        const QString name = stem + suffix + ending;
+        switch (file.publish(name)) {
+            case StagedFile::Link::Taken:
+                continue;
+            case StagedFile::Link::Failed:
+                result.error = file.error();
+                return result;
+            case StagedFile::Link::Done:
+                result.ok = true;
+                result.path = folder + QLatin1Char('/') + name;
+                return result;
+        }
+    }
+    result.error = QStringLiteral("too many files of that name in %1").arg(folder);
     return result;
+}
+
+Written writeNew(const QString& dir, const QString& stem, const QString& ending,
+                 const QByteArray& data) {
+    return writeNew(dir, stem, ending, [&](Writer& writer) { writer.append(data); });
 }
 
 }  // namespace ExportFiles

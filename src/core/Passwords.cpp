@@ -51,6 +51,30 @@ bool anyRolePasswordSet() {
     return isSet(Secret::User) || isSet(Secret::Admin) || isSet(Secret::Jco);
 }
 
+bool allRolePasswordsSet() {
+    return isSet(Secret::User) && isSet(Secret::Admin) && isSet(Secret::Jco);
+}
+
+QList<Secret> missing() {
+    QList<Secret> list;
+    for (Secret s : {Secret::User, Secret::Admin, Secret::Jco, Secret::Questionnaire}) {
+        if (!isSet(s)) {
+            list.append(s);
+        }
+    }
+    return list;
+}
+
+std::optional<QString> refusal(const QString& password) {
+    if (password.isEmpty()) {
+        return QStringLiteral("the password is empty");
+    }
+    if (password.trimmed().isEmpty()) {
+        return QStringLiteral("the password is only blanks");
+    }
+    return std::nullopt;
+}
+
 bool set(Secret secret, const QString& password, QString* error) {
     const auto refuse = [&](const QString& why) {
         if (error) {
@@ -58,8 +82,8 @@ bool set(Secret secret, const QString& password, QString* error) {
         }
         return false;
     };
-    if (password.isEmpty()) {
-        return refuse(QStringLiteral("the password is empty"));
+    if (const auto why = refusal(password)) {
+        return refuse(*why);
     }
     if (!sodiumReady()) {
         return refuse(QStringLiteral("the password library cannot be started"));

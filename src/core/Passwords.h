@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -17,9 +18,18 @@ std::optional<Secret> fromName(const QString& name);
 bool isSet(Secret secret);
 // True when at least one of the three role passwords is configured.
 bool anyRolePasswordSet();
+// True when each of the three role passwords is configured: otherwise a role
+// could never log in.
+bool allRolePasswordsSet();
+// The secrets not configured yet, in the order user, admin, jco, questionnaire.
+QList<Secret> missing();
 
-// Hashes and stores a new password. Refuses an empty one. On failure returns false
-// with the reason in `error`.
+// Why `password` cannot be a password (empty, or nothing but blanks); nothing
+// when it can.
+std::optional<QString> refusal(const QString& password);
+
+// Hashes and stores a new password. Refuses what refusal() refuses. On failure
+// returns false with the reason in `error`.
 bool set(Secret secret, const QString& password, QString* error = nullptr);
 
 // True only when a hash is stored and the password matches it exactly.

@@ -1,5 +1,7 @@
 #include "PersonnelCsv.h"
 
+#include "Csv.h"
+
 namespace PersonnelCsv {
 
 const QStringList& headers() {
@@ -70,6 +72,17 @@ QList<QStringList> table(const UserList& soldiers) {
         rows << row(*soldier);
     }
     return rows;
+}
+
+void write(ExportFiles::Writer& out, const UserList& soldiers) {
+    Csv::writeRow(out, headers());
+    for (const UserPtr& soldier : soldiers) {
+        if (out.failed()) {
+            return;
+        }
+        Csv::writeRowSeparator(out);
+        Csv::writeRow(out, row(*soldier));
+    }
 }
 
 }  // namespace PersonnelCsv

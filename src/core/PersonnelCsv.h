@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "ExportFiles.h"
 #include "Records.h"
+
+struct sqlite3;
 
 // The personnel file: a header row, then 20 cells per soldier. The import reads
 // the columns back by position.
@@ -18,6 +21,14 @@ const QStringList& headers();
 QString statusWords(const QString& examStatus);
 QStringList row(const UsersModal& soldier);
 QList<QStringList> table(const UserList& soldiers);
+
+// The whole file of `soldiers`, written as it is made.
+void write(ExportFiles::Writer& out, const UserList& soldiers);
+// The file of every `Users` row in id order, read row by row from the database:
+// the same bytes as write() gives for the records of those rows, with memory that
+// does not grow with the number of soldiers. A failed read ends it through
+// out.fail().
+void writeFromDatabase(ExportFiles::Writer& out, sqlite3* database);
 
 }  // namespace PersonnelCsv
 

@@ -31,8 +31,9 @@ QDate lastIndnDate() {
 }
 
 QString formatIndnDate(const QDate& date) {
-    static const QLocale english(QLocale::English, QLocale::UnitedKingdom);
-    return english.toString(date, QStringLiteral("dd MMM yyyy"));
+    // The C locale's months are the English three letters ("Sep"); a national
+    // English locale may abbreviate otherwise ("Sept" in en_GB).
+    return QLocale::c().toString(date, QStringLiteral("dd MMM yyyy"));
 }
 
 ExamCell examCell(const QString& examStatus) {

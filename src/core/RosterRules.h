@@ -24,7 +24,7 @@ std::optional<QString> armyNoMessage(const QString& text, bool adding,
 // The range of the date picker of the date of induction.
 QDate firstIndnDate();
 QDate lastIndnDate();
-// "05 Aug 2021": English month names whatever the machine's language.
+// "05 Aug 2021": English three-letter months whatever the machine's language.
 QString formatIndnDate(const QDate& date);
 
 // The examination cell of one soldier: its text, the text's colour, the hover hint,

@@ -92,7 +92,8 @@ bool CommonProvider::deleteselectedBnUser() {
 
 bool CommonProvider::deleteselectedBn() {
     notifyListeners();
-    if (!deleteraw(selectedBnId, Schema::Bataliyan)) {
+    if (!deleteraw(selectedBnId, Schema::Bataliyan) ||
+        !changedOneRow(QStringLiteral("battalion %1").arg(addedbn))) {
         reportFailure(QStringLiteral("BN NOT DELETED"));
         getbnlist();
         notifyListeners();

@@ -85,10 +85,7 @@ bool CommonProvider::submintusertest(const QString& id) {
                            {"loancount", selectedLoanCount.value_or(QString())}},
                           id, Schema::Users);
     // An update that matched no row stored nothing: that must not read as a success.
-    if (ok && database->getChanges() == 0) {
-        setLastError(QStringLiteral("the soldier %1 is no longer in the database").arg(id));
-        ok = false;
-    }
+    ok = ok && changedOneRow(QStringLiteral("soldier %1").arg(id));
     qCDebug(lcDiag) << "examination of" << id << (ok ? "stored" : "NOT stored");
     if (ok) {
         suggestionCtrl.clear();

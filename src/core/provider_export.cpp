@@ -8,49 +8,53 @@
 #include "Paths.h"
 #include "PersonnelCsv.h"
 
+bool CommonProvider::writeExport(const QString& folder, const QString& stem, const QString& ending,
+                                 const ExportFiles::Content& content, const QString& what) {
+    isExporting = true;
+    notifyListeners();
+    const ExportFiles::Written written = ExportFiles::writeNew(folder, stem, ending, content);
+    isExporting = false;
+    if (!written.ok) {
+        setLastError(written.error);
+        qCWarning(lcDiag).noquote() << what << "not written:" << written.error;
+        emit warningNotice(QStringLiteral("FILE NOT SAVED: ") + written.error);
+        notifyListeners();
+        return false;
+    }
+    lastExportPath = written.path;
+    qCDebug(lcDiag).noquote() << what << "written:" << written.path;
+    notifyListeners();
+    return true;
+}
+
 bool CommonProvider::getCsv(const UserList& list) {
     return getCsv(list, Paths::downloadsDir());
 }
 
 bool CommonProvider::getCsv(const UserList& list, const QString& folder) {
-    isExporting = true;
-    notifyListeners();
-    const QByteArray data = Csv::encode(PersonnelCsv::table(list));
-    const ExportFiles::Written written =
-        ExportFiles::writeNew(folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
-                              PersonnelCsv::FileEnding, data);
-    isExporting = false;
-    if (!written.ok) {
-        setLastError(written.error);
-        qCWarning(lcDiag) << "personnel export failed:" << written.error;
-        emit warningNotice(QStringLiteral("FILE NOT SAVED: ") + written.error);
-        notifyListeners();
+    return writeExport(
+        folder, ExportFiles::timestamp(QDateTime::currentDateTime()), PersonnelCsv::FileEnding,
+        [&](ExportFiles::Writer& out) { PersonnelCsv::write(out, list); },
+        QStringLiteral("personnel file of %1 soldiers").arg(list.size()));
+}
+
+bool CommonProvider::getCsvOfAllUsers(const QString& folder) {
+    if (!requireDatabase()) {
         return false;
     }
-    lastExportPath = written.path;
-    qCDebug(lcDiag) << "personnel file written:" << written.path << list.size() << "soldiers";
-    notifyListeners();
-    return true;
+    return writeExport(
+        folder, ExportFiles::timestamp(QDateTime::currentDateTime()), PersonnelCsv::FileEnding,
+        [&](ExportFiles::Writer& out) {
+            PersonnelCsv::writeFromDatabase(out, database->getHandle());
+        },
+        QStringLiteral("personnel file of every soldier"));
 }
 
 bool CommonProvider::exportuserResult(const QString& armyNo, const QList<Questiondata>& answers) {
-    isExporting = true;
-    notifyListeners();
-    const QByteArray data = Csv::encode(ResultCsv::table(answers));
     const QString stem = ExportFiles::timestamp(QDateTime::currentDateTime()) + QLatin1Char('-') +
                          ExportFiles::safeNamePart(armyNo);
-    const ExportFiles::Written written =
-        ExportFiles::writeNew(Paths::downloadsDir(), stem, QStringLiteral(".csv"), data);
-    isExporting = false;
-    if (!written.ok) {
-        setLastError(written.error);
-        qCWarning(lcDiag) << "result export failed:" << written.error;
-        emit warningNotice(QStringLiteral("FILE NOT SAVED: ") + written.error);
-        notifyListeners();
-        return false;
-    }
-    lastExportPath = written.path;
-    qCDebug(lcDiag) << "result file written:" << written.path;
-    notifyListeners();
-    return true;
+    return writeExport(
+        Paths::downloadsDir(), stem, QStringLiteral(".csv"),
+        [&](ExportFiles::Writer& out) { out.append(Csv::encode(ResultCsv::table(answers))); },
+        QStringLiteral("result file"));
 }

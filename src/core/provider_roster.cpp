@@ -46,7 +46,7 @@ bool CommonProvider::getallbnusers() {
 
 bool CommonProvider::deleteuser(const QString& id) {
     notifyListeners();
-    if (!deleteraw(id, Schema::Users)) {
+    if (!deleteraw(id, Schema::Users) || !changedOneRow(QStringLiteral("soldier %1").arg(id))) {
         reportFailure(QStringLiteral("USER NOT DELETED"));
         notifyListeners();
         return false;
@@ -90,7 +90,8 @@ bool CommonProvider::insertrosteruser() {
 bool CommonProvider::updateusers(const QString& id) {
     notifyListeners();
     // Only the particulars change; results, answers and reviews stay as they are.
-    const bool ok = updatequery(particulars(*this), id, Schema::Users);
+    const bool ok = updatequery(particulars(*this), id, Schema::Users) &&
+                    changedOneRow(QStringLiteral("soldier %1").arg(id));
     qCDebug(lcDiag) << "updateusers" << id << (ok ? "done" : "failed");
     if (ok) {
         getbnusers(0);

@@ -87,6 +87,8 @@ bool CommonProvider::savesubscales(const UserList& list) {
 }
 
 bool CommonProvider::savesubscales(const UserList& list, const QString& folder) {
+    // Busy already while the answer lists are read: at 100,000 soldiers that is the
+    // longer part of the work.
     isExporting = true;
     notifyListeners();
     const auto results = allsubscales();
@@ -96,33 +98,24 @@ bool CommonProvider::savesubscales(const UserList& list, const QString& folder) 
         notifyListeners();
         return false;
     }
-    QList<QStringList> table{Subscales::headers()};
-    table.reserve(list.size() + 1);
-    for (const UserPtr& soldier : list) {
-        std::optional<Subscales::Result> result;
-        if (soldier->id && soldier->ExamStatus == QLatin1String("1")) {
-            const auto it = results->constFind(*soldier->id);
-            if (it != results->cend()) {
-                result = *it;
+    return writeExport(
+        folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
+        QStringLiteral("BREVANE-SUBSCALES.csv"),
+        [&](ExportFiles::Writer& out) {
+            Csv::writeRow(out, Subscales::headers());
+            for (const UserPtr& soldier : list) {
+                std::optional<Subscales::Result> result;
+                if (soldier->id && soldier->ExamStatus == QLatin1String("1")) {
+                    const auto it = results->constFind(*soldier->id);
+                    if (it != results->cend()) {
+                        result = *it;
+                    }
+                }
+                Csv::writeRowSeparator(out);
+                Csv::writeRow(out, Subscales::row(*soldier, result));
             }
-        }
-        table.append(Subscales::row(*soldier, result));
-    }
-    const ExportFiles::Written written =
-        ExportFiles::writeNew(folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
-                              QStringLiteral("BREVANE-SUBSCALES.csv"), Csv::encode(table));
-    isExporting = false;
-    if (!written.ok) {
-        setLastError(written.error);
-        qCWarning(lcDiag) << "subscales export failed:" << written.error;
-        emit warningNotice(QStringLiteral("FILE NOT SAVED: ") + written.error);
-        notifyListeners();
-        return false;
-    }
-    lastExportPath = written.path;
-    qCDebug(lcDiag) << "subscales file written:" << written.path << list.size() << "soldiers";
-    notifyListeners();
-    return true;
+        },
+        QStringLiteral("subscales file of %1 soldiers").arg(list.size()));
 }
 
 UserPtr CommonProvider::findsoldier(const QString& armyNo, const QString& bn) {
@@ -173,7 +166,7 @@ std::optional<SoldierReport> CommonProvider::soldierreport(const UsersModal& sol
         one, Classification::classifyScores(Classification::ScoreVariant::DataPage, one, criteria));
     Classification::applyReviewLabels(one, Classification::classifyReviews(one, jcoReviewBands));
     report.soldier = *one.first();
-    report.selfEvaluation = Classification::selfEvaluationText(report.soldier);
+    report.selfEvaluation = Classification::selfEvaluationText(report.soldier, criteria);
 
     report.answers = Report::answers(report.soldier.answerlist, questionnaire);
     report.subscales = Subscales::ofSoldier(report.soldier);

@@ -1,8 +1,11 @@
 // brevane-cli export-personnel: the personnel file of every soldier, as the data page
 // saves it.
+#include <SQLiteCpp/Statement.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "CommonProvider.h"
@@ -43,6 +46,46 @@ void seedSoldiers() {
                                           {"loancount", "More Than 3"}}));
 }
 
+// `count` soldiers, each with a long suggestion, in one transaction.
+void addManySoldiers(CommonProvider& p, int count) {
+    QVERIFY(p.inTransaction([&] {
+        SQLite::Statement insert(*p.database,
+                                 "INSERT INTO Users (army_no, name, bn, suggestion, score, "
+                                 "ExamStatus) VALUES (?, ?, '7 JAT', ?, '20', '1')");
+        const std::string suggestion(300, 's');
+        for (int i = 0; i < count; ++i) {
+            insert.reset();
+            insert.bind(1, std::to_string(15000000 + i));
+            insert.bind(2, "Soldier " + std::to_string(i));
+            insert.bind(3, suggestion);
+            insert.exec();
+        }
+        return true;
+    }));
+}
+
+const QString kTime = QStringLiteral("/usr/bin/time");
+
+// Peak memory of one export of every soldier of a database of `soldiers`, as GNU
+// time sees it (it starts the export from a small process of its own, so the
+// figure is the export's alone).
+long exportPeakKb(int soldiers) {
+    TempHome home;
+    {
+        auto p = seededProvider();
+        addManySoldiers(*p, soldiers);
+    }
+    const QString report = home.path() + QStringLiteral("/peak");
+    QProcess process;
+    process.setWorkingDirectory(home.path());
+    process.start(kTime, {QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report,
+                          QStringLiteral(BREVANE_CLI_PATH), QStringLiteral("export-personnel")});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        return -1;
+    }
+    return readAll(report).trimmed().toLong();
+}
+
 }  // namespace
 
 class TestCliExport : public QObject {
@@ -54,6 +97,9 @@ class TestCliExport : public QObject {
     void namedFolderAndNoReplacing();
     void unwritableFolder_data();
     void unwritableFolder();
+    void storedValuesOfEveryKind();
+    void memoryDoesNotGrowWithTheSoldiers();
+    void fullDiskGivesTheSystemsReason();
 };
 
 void TestCliExport::writesEveryoneIntoDownloads() {
@@ -125,6 +171,98 @@ void TestCliExport::unwritableFolder() {
     QCOMPARE(run.out, QString());
     QVERIFY2(run.err.startsWith("brevane-cli: cannot write the personnel file into "),
              qPrintable(run.err));
+}
+
+// Values as other programs may have stored them: the file read row by row from the
+// database is the one the program writes for the loaded records.
+void TestCliExport::storedValuesOfEveryKind() {
+    TempHome home;
+    {
+        auto p = seededProvider();
+        exec(*p,
+             "INSERT INTO Users (army_no, ExamStatus, score, isjcoreview, jcoreview) VALUES "
+             "('status 3', '3', 2.5, NULL, ''), "
+             "('status blank 1', ' 1', 17, '', NULL), "
+             "('status 01', '01', -0.0, '1', 41.65), "
+             "('status number', 1, 1e300, 1, '10.00'), "
+             "('status 2.0', 2.0, X'3334', X'31', '3')");
+        exec(*p,
+             "INSERT INTO Users (army_no, name, suggestion, ExamStatus) VALUES "
+             "('bytes', CAST(X'6AE9' AS TEXT), CAST(X'61006209' AS TEXT), '0'), "
+             "('hindi', 'R\u0101m', 'a \"b\", c', '2')");
+    }
+    const CliRun run = runCli(home.path(), {QStringLiteral("export-personnel")});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray file = readAll(run.out.trimmed());
+
+    auto p = seededProvider();
+    QVERIFY(p->getuserwithoutlimit());
+    QVERIFY(p->getCsv(p->allUsers, home.path() + QStringLiteral("/program")));
+    QCOMPARE(file, readAll(p->lastExportPath));
+
+    // STATUS is empty for anything but exactly "0", "1" or "2".
+    const QList<QByteArray> lines = file.split('\n');
+    QCOMPARE(lines.size(), 8);
+    QVERIFY(lines[1].startsWith("status 3,,,,,,,,,,,2.5,,0,-1,"));
+    QVERIFY(lines[2].startsWith("status blank 1,,,,,,,,,,,17,,,-1,"));
+    QVERIFY(lines[3].startsWith("status 01,,,,,,,,,,,"));
+    QVERIFY(lines[3].contains(",,1,41.65,"));
+    QVERIFY(lines[4].startsWith("status number,"));
+    QVERIFY(lines[4].contains(",EXAM APPEARED,1,10.00,"));
+    QVERIFY(lines[5].contains(",34,,1,3,"));
+    QVERIFY(lines[6].startsWith(QByteArray("bytes,,j\xEF\xBF\xBD,,,,,,,,a") + '\0' +
+                                "b\t,,EXAM NOT GIVEN,"));
+    QVERIFY(
+        lines[7].startsWith("hindi,,R\xC4\x81m,,,,,,,,\"a \"\"b\"\", c\",,EXAM LEFT IN MID WAY,"));
+}
+
+// The file is written while the rows are read, never held whole in memory.
+void TestCliExport::memoryDoesNotGrowWithTheSoldiers() {
+    if (!QFileInfo(kTime).isExecutable()) {
+        QSKIP("GNU time is not installed");
+    }
+    const long few = exportPeakKb(1'000);
+    const long many = exportPeakKb(40'000);
+    QVERIFY(few > 0 && many > 0);
+    // 40,000 soldiers make a file of about 14 MB.
+    QVERIFY2(many - few < 8 * 1024,
+             qPrintable(
+                 QStringLiteral("%1 kB for 1,000 soldiers, %2 kB for 40,000").arg(few).arg(many)));
+}
+
+// A full disk is reported with the system's own words, and leaves no file behind.
+// The disk is a tiny memory file system of a private mount namespace.
+void TestCliExport::fullDiskGivesTheSystemsReason() {
+    if (QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty()) {
+        QSKIP("unshare is not installed");
+    }
+    TempHome home;
+    {
+        auto p = seededProvider();
+        addManySoldiers(*p, 2'000);
+    }
+    const QString disk = home.path() + QStringLiteral("/stick");
+    QVERIFY(QDir().mkpath(disk));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("mount -t tmpfs -o size=128k tmpfs \"$1\" || exit 97; "
+                                  "\"$2\" export-personnel --out \"$1\"; status=$?; "
+                                  "ls -A \"$1\"; exit $status"),
+                   QStringLiteral("sh"), disk, QStringLiteral(BREVANE_CLI_PATH)});
+    QVERIFY(process.waitForFinished(60000));
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() == 97 ||
+        process.exitCode() > 2) {
+        QSKIP("no private mount namespace here");
+    }
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral(": No space left on device")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Unknown error")), qPrintable(err));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)

@@ -2,6 +2,7 @@
 // messages.
 #include <SQLiteCpp/Database.h>
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -18,6 +19,8 @@ class TestCliInit : public QObject {
     void initRefusesAnUnusablePath();
     void usageErrors_data();
     void usageErrors();
+    void databasePathsAreFileNames_data();
+    void databasePathsAreFileNames();
 };
 
 void TestCliInit::initCreatesTheSeededDatabase() {
@@ -87,6 +90,10 @@ void TestCliInit::usageErrors_data() {
     QTest::newRow("unknown option") << QStringList{"init", "--frob"};
     QTest::newRow("extra argument") << QStringList{"init", "extra"};
     QTest::newRow("db without value") << QStringList{"init", "--db"};
+    QTest::newRow("empty db") << QStringList{"init", "--db", ""};
+    QTest::newRow("empty db of list") << QStringList{"list", "--db", ""};
+    QTest::newRow("empty out") << QStringList{"export-personnel", "--out", ""};
+    QTest::newRow("empty out and db") << QStringList{"export-personnel", "--db=", "--out="};
 }
 
 void TestCliInit::usageErrors() {
@@ -96,6 +103,37 @@ void TestCliInit::usageErrors() {
     QCOMPARE(run.exitCode, 2);
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!QFileInfo::exists(home.path() + "/Documents/databases/BrevaneDB.db"));
+}
+
+// --db names a file, never an SQLite URI: whatever it says, a plain file of that
+// name is made next to where the command runs, owner-only and complete.
+void TestCliInit::databasePathsAreFileNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("file: prefix") << "file:x.db";
+    QTest::newRow("memory mode") << "file:x.db?mode=memory";
+    QTest::newRow("memory database") << ":memory:";
+    QTest::newRow("memory URI") << "file::memory:";
+}
+
+void TestCliInit::databasePathsAreFileNames() {
+    QFETCH(QString, name);
+    QTemporaryDir home;
+    const CliRun run = runCli(home.path(), {"init", "--db", name});
+    QCOMPARE(run.exitCode, 0);
+    const QString file = home.path() + "/" + name;
+    QCOMPARE(run.out.trimmed(), file);
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                         QFileDevice::WriteGroup | QFileDevice::WriteOther),
+             QFileDevice::Permissions());
+    SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(db.execAndGet("SELECT count(*) FROM Questionnaire").getInt(), 42);
+
+    // The same name reaches the same file again.
+    const CliRun list = runCli(home.path(), {"list", "--db", name});
+    QCOMPARE(list.exitCode, 0);
+    QCOMPARE(list.err, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCliInit)

@@ -1,6 +1,7 @@
 // brevane-cli list: every soldier with the labels the data page shows.
 #include <QTest>
 
+#include "Bootstrap.h"
 #include "CommonProvider.h"
 #include "Schema.h"
 #include "TestSupport.h"
@@ -33,6 +34,8 @@ class TestCliList : public QObject {
     void storedRows_data();
     void storedRows();
     void orderFilterAndEscapes();
+    void controlCharactersAreEscaped_data();
+    void controlCharactersAreEscaped();
     void namedDatabase();
     void unreadableDatabase();
 };
@@ -118,6 +121,13 @@ void TestCliList::storedRows_data() {
                              << "A-B";
     QTest::newRow("no rows") << QList<QStringList>() << "20"
                              << "-----";
+    // A bound that is no number leaves the soldier unlabelled: not "in no row".
+    QTest::newRow("a lower bound no number")
+        << QList<QStringList>{{"N", "0", "15"}, {"M", "x", "19"}, {"H", "19", "100"}} << "17"
+        << "";
+    QTest::newRow("an upper bound no number")
+        << QList<QStringList>{{"N", "0", "15"}, {"M", "15", ""}, {"H", "19", "100"}} << "17"
+        << "";
 }
 
 void TestCliList::storedRows() {
@@ -174,13 +184,41 @@ void TestCliList::orderFilterAndEscapes() {
     QCOMPARE(run.out, kHeader);
 }
 
+// A stored value cannot drive the terminal: control characters come out as \xHH.
+void TestCliList::controlCharactersAreEscaped_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("escape sequence") << QStringLiteral("\x1b[2J\x1b]0;owned\x07")
+                                     << QStringLiteral("\\x1b[2J\\x1b]0;owned\\x07");
+    QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << QStringLiteral("a\\x00b");
+    QTest::newRow("DEL and C1") << QStringLiteral("x\x7f\u009by") << QStringLiteral("x\\x7f\\x9by");
+    QTest::newRow("tab and line breaks")
+        << QStringLiteral("a\tb\r\nc") << QStringLiteral("a\\tb\\r\\nc");
+    QTest::newRow("printable kept")
+        << QString::fromUtf8("R\u0101m \\ \u2013") << QString::fromUtf8("R\u0101m \\ \u2013");
+}
+
+void TestCliList::controlCharactersAreEscaped() {
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    TempHome home;
+    {
+        auto p = seededProvider();
+        addSoldier(*p, {{"army_no", "1"}, {"name", stored}, {"ExamStatus", "0"}});
+    }
+    const CliRun run = runCli(home.path(), {QStringLiteral("list")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out,
+             kHeader + QStringLiteral("1\t\t%1\t\t\t0\tEXAM NOT GIVEN\tPENDING\n").arg(shown));
+}
+
 void TestCliList::namedDatabase() {
     TempHome home;
     const QString file = home.path() + QStringLiteral("/other.db");
     {
         CommonProvider p;
-        QVERIFY(p.intdb(file));
-        QVERIFY(p.dbcreate());
+        QVERIFY(startDatabase(p, file).ok);
+        QVERIFY(p.deletetable(Schema::Criteria));
         addSoldier(p, {{"army_no", "7"}, {"score", "20"}, {"ExamStatus", "1"}});
     }
     const CliRun run = runCli(home.path(), {QStringLiteral("list"), QStringLiteral("--db"), file});

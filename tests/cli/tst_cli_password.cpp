@@ -59,21 +59,35 @@ void TestCliPassword::refusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<int>("status");
-    QTest::newRow("empty password") << QStringList{"admin"} << QByteArray("\n") << 1;
-    QTest::newRow("nothing on input") << QStringList{"admin"} << QByteArray() << 1;
-    QTest::newRow("unknown role") << QStringList{"root"} << QByteArray("pw\n") << 2;
-    QTest::newRow("role in capitals") << QStringList{"ADMIN"} << QByteArray("pw\n") << 2;
-    QTest::newRow("no role") << QStringList{} << QByteArray("pw\n") << 2;
+    QTest::addColumn<QString>("reason");  // part of the message
+    QTest::newRow("empty password")
+        << QStringList{"admin"} << QByteArray("\n") << 1 << "the password is empty";
+    QTest::newRow("only blanks") << QStringList{"admin"} << QByteArray("   \r\n") << 1
+                                 << "the password is only blanks";
+    QTest::newRow("only a tab") << QStringList{"admin"} << QByteArray("\t\n") << 1
+                                << "the password is only blanks";
+    QTest::newRow("Latin-1, not UTF-8")
+        << QStringList{"admin"} << QByteArray("j\xE9\n") << 1 << "not valid UTF-8";
+    QTest::newRow("cut in a character")
+        << QStringList{"admin"} << QByteArray("ab\xE0\xA4\n") << 1 << "not valid UTF-8";
+    QTest::newRow("nothing on input")
+        << QStringList{"admin"} << QByteArray() << 1 << "the password is empty";
+    QTest::newRow("unknown role") << QStringList{"root"} << QByteArray("pw\n") << 2
+                                  << "unknown role";
+    QTest::newRow("role in capitals")
+        << QStringList{"ADMIN"} << QByteArray("pw\n") << 2 << "unknown role";
+    QTest::newRow("no role") << QStringList{} << QByteArray("pw\n") << 2 << "expected 1";
 }
 
 void TestCliPassword::refusals() {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, input);
     QFETCH(int, status);
+    QFETCH(QString, reason);
     TempHome home;
     const CliRun run = setPassword(args, input);
     QCOMPARE(run.exitCode, status);
-    QVERIFY(!run.err.isEmpty());
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
     QCOMPARE(Passwords::anyRolePasswordSet(), false);
     QCOMPARE(Passwords::isSet(Passwords::Secret::Admin), false);
 }

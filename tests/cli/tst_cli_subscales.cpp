@@ -116,7 +116,7 @@ void TestCliSubscales::reportRefusals_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
     QTest::newRow("no battalion") << QStringList{"report", "A1"} << 2
-                                  << "brevane-cli report: --bn NAME is required\n";
+                                  << "brevane-cli report: --bn is required\n";
     QTest::newRow("no army number") << QStringList{"report", "--bn", "5 RAJ RIF"} << 2
                                     << "brevane-cli report: expected 1 argument(s) ARMY_NO\n";
     QTest::newRow("other battalion") << QStringList{"report", "A1", "--bn", "7 JAT"} << 1

@@ -1,4 +1,7 @@
 // Adding battalions and deleting one with its soldiers, against a real database file.
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -49,6 +52,8 @@ class TestBattalions : public QObject {
     void deletion();
     void deletionFailingMidwayChangesNothing_data();
     void deletionFailingMidwayChangesNothing();
+    void failedCommitLeavesNoTransactionOpen();
+    void deletingAVanishedBattalionFails();
 };
 
 void TestBattalions::addbn_data() {
@@ -233,6 +238,65 @@ void TestBattalions::deletionFailingMidwayChangesNothing() {
     QCOMPARE(p->addedbn, QStringLiteral("1 JAK RIF"));
     QCOMPARE(p->allUsers.size(), 2);
     QVERIFY(p->bnNames.contains(QStringLiteral("1 JAK RIF")));
+}
+
+// Another program reads the file while the battalion is deleted: the commit cannot
+// get the file and fails. All of the deletion is undone, the operator is told why,
+// and the next write really reaches the file.
+void TestBattalions::failedCommitLeavesNoTransactionOpen() {
+    TempHome home;
+    auto p = seededProvider();
+    addBattalion(*p, QStringLiteral("1 JAK RIF"));
+    addSoldier(*p, QStringLiteral("A1"), QStringLiteral("1 JAK RIF"));
+    addSoldier(*p, QStringLiteral("A2"), QStringLiteral("1 JAK RIF"));
+    QVERIFY(p->getuserwithoutlimit());
+    choose(*p, QStringLiteral("1 JAK RIF"));
+    p->database->setBusyTimeout(50);
+    QSignalSpy warnings(p.get(), &CommonProvider::warningNotice);
+    QSignalSpy successes(p.get(), &CommonProvider::successNotice);
+    {
+        SQLite::Database reader(home.databaseFile().toStdString(), SQLite::OPEN_READONLY);
+        reader.exec("BEGIN");
+        SQLite::Statement read(reader, "SELECT count(*) FROM Users");
+        QVERIFY(read.executeStep());
+
+        QVERIFY(!p->deleteselectedBnUser());
+        QCOMPARE(messages(successes), QStringList());
+        QCOMPARE(warnings.count(), 1);
+        QVERIFY2(warnings.at(0).at(0).toString().contains(QStringLiteral("database is locked")),
+                 qPrintable(warnings.at(0).at(0).toString()));
+        QCOMPARE(sqlite3_get_autocommit(p->database->getHandle()), 1);
+        read.reset();
+        reader.exec("COMMIT");
+    }
+    p->bnNameCtrl.setText(QStringLiteral("2 SIKH"));
+    p->postedStrCtrl.setText(QStringLiteral("700"));
+    QVERIFY(p->addbn());
+    QCOMPARE(messages(successes), QStringList{QStringLiteral("BN ADDED SUCCESSFULLY")});
+
+    SQLite::Database fresh(home.databaseFile().toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(fresh.execAndGet("SELECT group_concat(bnname, '|') FROM Bataliyan").getString(),
+             std::string("1 JAK RIF|2 SIKH"));
+    QCOMPARE(fresh.execAndGet("SELECT count(*) FROM Users").getInt(), 2);
+}
+
+// The row went away meanwhile (another program): no success for nothing.
+void TestBattalions::deletingAVanishedBattalionFails() {
+    TempHome home;
+    auto p = seededProvider();
+    addBattalion(*p, QStringLiteral("1 JAK RIF"));
+    choose(*p, QStringLiteral("1 JAK RIF"));
+    {
+        SQLite::Database other(home.databaseFile().toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("DELETE FROM Bataliyan");
+    }
+    QSignalSpy warnings(p.get(), &CommonProvider::warningNotice);
+    QSignalSpy successes(p.get(), &CommonProvider::successNotice);
+    QVERIFY(!p->deleteselectedBn());
+    QCOMPARE(successes.count(), 0);
+    QCOMPARE(messages(warnings),
+             QStringList{QStringLiteral(
+                 "BN NOT DELETED: the battalion 1 JAK RIF is no longer in the database")});
 }
 
 QTEST_GUILESS_MAIN(TestBattalions)

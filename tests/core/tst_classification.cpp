@@ -471,62 +471,93 @@ void TestClassification::selfEvaluationText_data() {
     QTest::addColumn<QString>("score");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("criteria");  // rows() text, or "default"
     QTest::addColumn<QString>("shown");
 
+    const QString all = QStringLiteral("default");
     QTest::newRow("category") << "20"
                               << "1"
-                              << "MODERATE STRESS"
-                              << "MODERATE STRESS";
+                              << "MODERATE STRESS" << all << "MODERATE STRESS";
     QTest::newRow("joined") << "12"
                             << "1"
                             << "A-B"
+                            << "A:0:20|B:10:30"
                             << "A-B";
     QTest::newRow("score in a gap") << "14"
                                     << "1"
-                                    << ""
-                                    << "NO CATEGORY";
+                                    << "" << all << "NO CATEGORY";
+    QTest::newRow("score above a readable row") << "17"
+                                                << "1"
+                                                << ""
+                                                << "N:0:15|M:20:30"
+                                                << "NO CATEGORY";
     QTest::newRow("score 0 of a finished examination") << "0"
                                                        << "1"
                                                        << ""
+                                                       << "N:5:15|M:15:30"
                                                        << "NO CATEGORY";
+    QTest::newRow("lower bound no number") << "17"
+                                           << "1"
+                                           << ""
+                                           << "N:0:15|M:x:19|H:19:100"
+                                           << "";
+    QTest::newRow("upper bound no number") << "17"
+                                           << "1"
+                                           << ""
+                                           << "N:0:15|M:15:abc|H:19:100"
+                                           << "";
+    QTest::newRow("last upper bound no number") << "17"
+                                                << "1"
+                                                << ""
+                                                << "N:0:15|M:15:19|H:19:"
+                                                << "";
     QTest::newRow("no rows") << "20"
                              << "1"
                              << "-----"
+                             << ""
                              << "-----";
+    QTest::newRow("no rows, not yet labelled") << "20"
+                                               << "1"
+                                               << ""
+                                               << ""
+                                               << "NO CATEGORY";
     QTest::newRow("not given") << ""
                                << "0"
-                               << "EXAM NOT GIVEN"
-                               << "EXAM NOT GIVEN";
+                               << "EXAM NOT GIVEN" << all << "EXAM NOT GIVEN";
     QTest::newRow("left midway") << "0"
                                  << "2"
-                                 << "EXAM LEFT IN MID WAY"
-                                 << "EXAM LEFT IN MID WAY";
+                                 << "EXAM LEFT IN MID WAY" << all << "EXAM LEFT IN MID WAY";
     QTest::newRow("abandoned, not yet labelled") << "0"
                                                  << "2"
-                                                 << ""
-                                                 << "";
+                                                 << "" << all << "";
     QTest::newRow("no score, empty status") << ""
                                             << ""
-                                            << ""
-                                            << "";
+                                            << "" << all << "";
     QTest::newRow("score is no number") << "abc"
                                         << "1"
-                                        << ""
-                                        << "";
+                                        << "" << all << "";
     QTest::newRow("empty score, appeared") << ""
                                            << "1"
-                                           << ""
-                                           << "";
+                                           << "" << all << "";
 }
 
 void TestClassification::selfEvaluationText() {
     QFETCH(QString, score);
     QFETCH(QString, status);
     QFETCH(QString, label);
+    QFETCH(QString, criteria);
     QFETCH(QString, shown);
+    const QList<CriteriaListmodal> table =
+        criteria == QLatin1String("default") ? defaultRows() : rows(criteria);
     const UserPtr u = soldier(score, status);
     u->scoreCategory = label;
-    QCOMPARE(Classification::selfEvaluationText(*u), shown);
+    if (label.isEmpty() && !table.isEmpty() &&
+        examState(ScoreVariant::DataPage, *u) == ExamState::Scored &&
+        Classification::readNumber(score)) {
+        // Unlabelled means the data page's labelling left it so.
+        QCOMPARE(labelOf(ScoreVariant::DataPage, u, table), QString());
+    }
+    QCOMPARE(Classification::selfEvaluationText(*u, table), shown);
 }
 
 QTEST_GUILESS_MAIN(TestClassification)

@@ -17,12 +17,60 @@
 
 namespace {
 
-int unixMode(const QString& path) {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return -1;
-    }
-    return static_cast<int>(info.st_mode & 0777);
+// The questionnaire of a new database, word for word (trailing blanks included).
+const QStringList& seedQuestionTexts() {
+    static const QStringList texts{
+        "Maine paya ki main bahut chhoti-chhoti baton se pareshan ho jata hun ",
+        "Mujhe apane munh (mouth) ke sukhane ka ahasas tha. ",
+        "Mujhe bilkul bhi koi sakaratmak anubhuti (Positive feeling) mahsus nahi ho rahi thi",
+        "Mujhe saans lene main kathinai ka anubhav hua (udaharan ke liye atyedhik tej saans lena, "
+        "shareerik parishram ke abhav mein saans phulana) ",
+        "Main aage badh hi nahi pa raha tha.",
+        "Main paristhitiyon par ati-partikriya karane laga",
+        "Mujhe kapkapi ka ahasaas ho raha tha (Udhaharan ke liye, Tango main jaan na hona).",
+        "Mujhe aaram karana kathin lag raha tha",
+        "Maine khud ko aisi sthiti mein paya, jisme mujhe itana chintit kar diya tha ki jab vah "
+        "sthiti khatm ho gai to mujhe sabse adhik rahat mili. ",
+        "Mujhe laga ki mere pass aage dekhane ke liye kuchh bhi nahi hain",
+        "Maine paya ki main bahut aasani se pareshan ho jata hun",
+        "Mujhe laga ki main bahut adhik ghabhrahat bhari urja (Nervous Energy) ka upyog kar raha "
+        "hun",
+        "Main dukhi aur udas mahsus kar raha hun",
+        "Jab mujhe kisi tarah se deri hoti thi (udaharan ke liye, lift, traffic light, intjaar "
+        "karate rahana) to main khud ko betab (Impatient) mahsus karane lagata tha.",
+        "Mujhe behoshi ka ahasaas ho raha tha ",
+        "Mujhe laga ki lagbhag har cheej mein meri ruchi (Interest) khatam ho gai hai ",
+        "Mujhe laga ki ek vyakti ke roop mein meri koi keemat nahi hai ",
+        "Mujhe laga ki main kaafee kaphi svendanasheel (chidachida) tha.",
+        "Uch taapman (temp) ya mehanat na karney per bhi mere haatho mai paseena aata hai. ",
+        "Mujhe bina kisi karan ke dar lag raha tha ",
+        "Mujhe laga ki yeh uchit (worthwhile) nahi hai.",
+        "Mujhe tanaavmukt hona kathin laga. ",
+        "Mujhe nigalane (Swallowing) mein dikkat ho rahi thi.",
+        "Mughe kuchh karney main anand nahi mila.",
+        QString::fromUtf8("Bina physical work ke bhe mere heart rate jada ho jati hai (udaharan "
+                          "\u2013 hardye ki gati mein teji, hardye ki dharkan kam hona)."),
+        "Main nirash mahshush kar raha tha ",
+        "Maine paya ki main bahut chirchira ho gaya tha",
+        "Mujhe laga ki main ghabhrahat ke kareeb pahunch gaya hun ",
+        "Kisi baat se preshaan hone ke baad, shant hona mushkil ho gaya ",
+        "Mujhe dar tha ki mujhe koi maamoolee lekin aparichit kaam saupa jaega. ",
+        "Main kisi bhi cheej ko lekar utsahit nahi ho pa raha tha ",
+        "Main jo kuchh bhi kar raha tha usme rukaavato ko saham karna mere liye kathin tha",
+        "Main ghabhrahat bhari tanav ki sthiti me tha",
+        "Mujhe laga ki main bahut bekar hun",
+        "Main har us cheej se asahniya (intolerate) ho jata tha jo mere kaam main batha ya rukawat "
+        "dalti thi.",
+        "Mujhe dar lag raha tha ",
+        "Mujhe mere bhavisya se koi umeed nahi hai.",
+        "Mujhe lagta hai ki meri life meaningless hai.",
+        "Maine paya ki main utyejit ho raha hun.",
+        "Maine un sthitiyon ke bare me chintit tha jinme main ghabhra sakta tha aur koi galti kar "
+        "sakta tha.",
+        "Mujhe kapkapi mahasus hui (jaise haatho mein) ",
+        "Mujhe kise bhe kaam ko karne ka maan nahe karta ya kathinai mehsus hoti thi.",
+    };
+    return texts;
 }
 
 }  // namespace
@@ -34,11 +82,13 @@ class TestDatabase : public QObject {
     void newDatabaseHasTheFourTablesInOrder();
     void newDatabaseHoldsTheSeedQuestions_data();
     void newDatabaseHoldsTheSeedQuestions();
+    void newDatabaseHoldsEverySeedQuestionExactly();
     void newDatabaseHoldsTheSeedCategories();
     void newDatabaseIsOwnerOnlyAndRecordsThePreference();
     void seedingNotifiesTwicePerRow();
     void secondStartAddsNothing();
-    void existingEmptyFileIsOpenedUnchanged();
+    void leftoversAtTheDatabasePath_data();
+    void leftoversAtTheDatabasePath();
     void unusableLocationIsReported();
 
     void getdataPages();
@@ -144,6 +194,22 @@ void TestDatabase::newDatabaseHoldsTheSeedQuestions() {
     QCOMPARE(QuestionsModal::fromJson(rows->at(id - 1)).question, question);
 }
 
+void TestDatabase::newDatabaseHoldsEverySeedQuestionExactly() {
+    TempHome home;
+    auto provider = seededProvider();
+    const auto rows = provider->getdata(false, Schema::Questionnaire);
+    QVERIFY(rows);
+    QStringList stored;
+    for (const Row& row : *rows) {
+        stored << QuestionsModal::fromJson(row).question;
+    }
+    QCOMPARE(seedQuestionTexts().size(), 42);
+    for (qsizetype i = 0; i < seedQuestionTexts().size(); ++i) {
+        QCOMPARE(stored.value(i), seedQuestionTexts()[i]);
+    }
+    QCOMPARE(stored.size(), seedQuestionTexts().size());
+}
+
 void TestDatabase::newDatabaseHoldsTheSeedCategories() {
     TempHome home;
     auto provider = seededProvider();
@@ -192,22 +258,83 @@ void TestDatabase::secondStartAddsNothing() {
     QCOMPARE(scalar(again, "SELECT count(*) FROM Criteria"), QString("2"));
 }
 
-void TestDatabase::existingEmptyFileIsOpenedUnchanged() {
+// What a start finds at the database's path, and what it does with it.
+enum class Leftover { EmptyFile, NoTables, OtherTables, DanglingLink, LinkToDatabase };
+Q_DECLARE_METATYPE(Leftover)
+
+void TestDatabase::leftoversAtTheDatabasePath_data() {
+    QTest::addColumn<Leftover>("leftover");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("seeded");
+    // An interrupted first start of an earlier version left 0 bytes: no data, so
+    // it is filled like a new database.
+    QTest::newRow("0 bytes") << Leftover::EmptyFile << true << true;
+    QTest::newRow("a database without tables") << Leftover::NoTables << true << true;
+    // Anything holding data is opened as it is.
+    QTest::newRow("a database with other tables") << Leftover::OtherTables << true << false;
+    QTest::newRow("a dangling link") << Leftover::DanglingLink << false << false;
+    QTest::newRow("a link to a database") << Leftover::LinkToDatabase << true << false;
+}
+
+void TestDatabase::leftoversAtTheDatabasePath() {
+    QFETCH(Leftover, leftover);
+    QFETCH(bool, ok);
+    QFETCH(bool, seeded);
     TempHome home;
-    QVERIFY(Paths::ensureDir(QFileInfo(home.databaseFile()).absolutePath()));
-    {
-        QFile empty(home.databaseFile());
-        QVERIFY(empty.open(QIODevice::WriteOnly));
+    const QString path = home.databaseFile();
+    const QString elsewhere = home.path() + "/elsewhere.db";
+    QVERIFY(Paths::ensureDir(QFileInfo(path).absolutePath()));
+    switch (leftover) {
+        case Leftover::EmptyFile: {
+            QFile empty(path);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Leftover::NoTables:
+        case Leftover::OtherTables: {
+            SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("PRAGMA user_version = 7");
+            if (leftover == Leftover::OtherTables) {
+                db.exec("CREATE TABLE Other (x TEXT); INSERT INTO Other VALUES ('kept')");
+            }
+            break;
+        }
+        case Leftover::DanglingLink:
+            QVERIFY(QFile::link(elsewhere, path));
+            break;
+        case Leftover::LinkToDatabase: {
+            CommonProvider other;
+            QVERIFY(startDatabase(other, elsewhere).created);
+            exec(other, "DELETE FROM Criteria");
+            QVERIFY(QFile::link(elsewhere, path));
+            break;
+        }
     }
+
     CommonProvider provider;
     const DatabaseStart start = startDatabase(provider);
-    QVERIFY(start.ok);
-    QCOMPARE(start.created, false);
-    QCOMPARE(scalar(provider, "SELECT count(*) FROM sqlite_master"), QString("0"));
-    QCOMPARE(QFileInfo(home.databaseFile()).size(), qint64(0));
-    // Later operations on the missing tables fail and say why.
-    QVERIFY(!provider.getdata(false, Schema::Users));
-    QVERIFY(provider.lastError().contains("no such table"));
+    QCOMPARE(start.ok, ok);
+    QCOMPARE(start.created, seeded);
+    if (!ok) {
+        QVERIFY(!start.error.isEmpty());
+        // Left alone: still a link, and nothing made where it points.
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(!QFileInfo::exists(elsewhere));
+        return;
+    }
+    if (seeded) {
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM Questionnaire"), QString("42"));
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM Criteria"), QString("5"));
+    } else if (leftover == Leftover::OtherTables) {
+        QCOMPARE(scalar(provider, "SELECT x FROM Other"), QString("kept"));
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM sqlite_master"), QString("1"));
+        // Later operations on the missing tables fail and say why.
+        QVERIFY(!provider.getdata(false, Schema::Users));
+        QVERIFY(provider.lastError().contains("no such table"));
+    } else {
+        QCOMPARE(scalar(provider, "SELECT count(*) FROM Criteria"), QString("0"));
+        QVERIFY(QFileInfo(path).isSymLink());
+    }
 }
 
 void TestDatabase::unusableLocationIsReported() {

@@ -30,6 +30,10 @@ class TestLogin : public QObject {
     void verifyIsExact_data();
     void verifyIsExact();
     void emptyPasswordIsRefused();
+    void unusablePasswordsAreRefused_data();
+    void unusablePasswordsAreRefused();
+    void eachRolePasswordCounts_data();
+    void eachRolePasswordCounts();
     void nothingConfiguredVerifiesNothing();
     void refusals_data();
     void refusals();
@@ -85,6 +89,76 @@ void TestLogin::emptyPasswordIsRefused() {
     QCOMPARE(Passwords::set(Secret::Admin, "", &error), false);
     QVERIFY(!error.isEmpty());
     QCOMPARE(Passwords::isSet(Secret::Admin), false);
+}
+
+void TestLogin::unusablePasswordsAreRefused_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reason");  // empty: accepted
+    QTest::newRow("empty") << ""
+                           << "the password is empty";
+    QTest::newRow("one blank") << " "
+                               << "the password is only blanks";
+    QTest::newRow("blanks and a tab") << " \t  "
+                                      << "the password is only blanks";
+    QTest::newRow("blanks around a word") << " pass " << QString();
+}
+
+void TestLogin::unusablePasswordsAreRefused() {
+    QFETCH(QString, password);
+    QFETCH(QString, reason);
+    TempHome home;
+    QString error;
+    QCOMPARE(Passwords::set(Secret::Jco, password, &error), reason.isEmpty());
+    QCOMPARE(error, reason);
+    QCOMPARE(Passwords::isSet(Secret::Jco), reason.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY(Passwords::verify(Secret::Jco, password));
+        QVERIFY(!Passwords::verify(Secret::Jco, password.trimmed()));
+    }
+}
+
+// Every role password counts by itself; only all three let every role log in.
+void TestLogin::eachRolePasswordCounts_data() {
+    QTest::addColumn<QList<int>>("configured");
+    QTest::addColumn<bool>("any");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QStringList>("missing");
+    const int user = int(Secret::User);
+    const int admin = int(Secret::Admin);
+    const int jco = int(Secret::Jco);
+    const int questionnaire = int(Secret::Questionnaire);
+    QTest::newRow("none") << QList<int>{} << false << false
+                          << QStringList{"user", "admin", "jco", "questionnaire"};
+    QTest::newRow("user only") << QList<int>{user} << true << false
+                               << QStringList{"admin", "jco", "questionnaire"};
+    QTest::newRow("admin only") << QList<int>{admin} << true << false
+                                << QStringList{"user", "jco", "questionnaire"};
+    QTest::newRow("jco only") << QList<int>{jco} << true << false
+                              << QStringList{"user", "admin", "questionnaire"};
+    QTest::newRow("questionnaire only")
+        << QList<int>{questionnaire} << false << false << QStringList{"user", "admin", "jco"};
+    QTest::newRow("the three roles")
+        << QList<int>{jco, user, admin} << true << true << QStringList{"questionnaire"};
+    QTest::newRow("all four") << QList<int>{questionnaire, jco, user, admin} << true << true
+                              << QStringList{};
+}
+
+void TestLogin::eachRolePasswordCounts() {
+    QFETCH(QList<int>, configured);
+    QFETCH(bool, any);
+    QFETCH(bool, all);
+    QFETCH(QStringList, missing);
+    TempHome home;
+    for (const int secret : configured) {
+        QVERIFY(Passwords::set(static_cast<Secret>(secret), "pw"));
+    }
+    QCOMPARE(Passwords::anyRolePasswordSet(), any);
+    QCOMPARE(Passwords::allRolePasswordsSet(), all);
+    QStringList names;
+    for (const Secret secret : Passwords::missing()) {
+        names << Passwords::name(secret);
+    }
+    QCOMPARE(names, missing);
 }
 
 void TestLogin::nothingConfiguredVerifiesNothing() {

@@ -72,6 +72,7 @@ class TestRoster : public QObject {
     void failedAddWarns();
     void editKeepsTheResults();
     void deleteOneSoldier();
+    void changesOfAVanishedSoldierFail();
     void clearfieldEmptiesTheForm();
     void dateOfIndnIsEnglish_data();
     void dateOfIndnIsEnglish();
@@ -252,6 +253,32 @@ void TestRoster::deleteOneSoldier() {
     QCOMPARE(successes.at(0).at(0).toString(), QStringLiteral("User Delete Successfully"));
 }
 
+// Another program deleted the soldier meanwhile: the edit and the delete match no
+// row, and say so instead of reporting success.
+void TestRoster::changesOfAVanishedSoldierFail() {
+    TempHome home;
+    auto p = seededProvider();
+    addSoldiers(*p, 3, 0);
+    p->addedbn = kBn;
+    QVERIFY(p->getbnusers(0));
+    const QString id = QString::number(*p->finalUserList.first()->id);
+    exec(*p, QStringLiteral("DELETE FROM Users WHERE id = %1").arg(id));
+    QSignalSpy warnings(p.get(), &CommonProvider::warningNotice);
+    QSignalSpy successes(p.get(), &CommonProvider::successNotice);
+
+    fillForm(*p, QStringLiteral("JC9B"));
+    QVERIFY(!p->updateusers(id));
+    QVERIFY(!p->deleteuser(id));
+    QCOMPARE(successes.count(), 0);
+    QCOMPARE(warnings.count(), 2);
+    const QString gone = QStringLiteral(": the soldier %1 is no longer in the database").arg(id);
+    QCOMPARE(warnings.at(0).at(0).toString(), QStringLiteral("USER NOT UPDATED") + gone);
+    QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("USER NOT DELETED") + gone);
+    QCOMPARE(p->lastError(), gone.mid(2));
+    QCOMPARE(scalar(*p, QStringLiteral("SELECT count(*) FROM Users WHERE army_no = 'JC9B'")),
+             QStringLiteral("0"));
+}
+
 void TestRoster::clearfieldEmptiesTheForm() {
     TempHome home;
     auto p = seededProvider();
@@ -275,16 +302,28 @@ void TestRoster::dateOfIndnIsEnglish_data() {
     QTest::newRow("March") << QDate(2021, 3, 5) << "05 Mar 2021";
     QTest::newRow("May") << QDate(1999, 5, 31) << "31 May 1999";
     QTest::newRow("December") << QDate(2010, 12, 9) << "09 Dec 2010";
+    QTest::newRow("January") << QDate(2001, 1, 15) << "15 Jan 2001";
+    QTest::newRow("February") << QDate(2004, 2, 29) << "29 Feb 2004";
+    QTest::newRow("April") << QDate(2021, 4, 1) << "01 Apr 2021";
+    QTest::newRow("June") << QDate(2021, 6, 30) << "30 Jun 2021";
+    QTest::newRow("July") << QDate(2021, 7, 4) << "04 Jul 2021";
+    QTest::newRow("September") << QDate(2021, 9, 5) << "05 Sep 2021";
+    QTest::newRow("October") << QDate(2021, 10, 10) << "10 Oct 2021";
+    QTest::newRow("November") << QDate(2021, 11, 11) << "11 Nov 2021";
 }
 
 void TestRoster::dateOfIndnIsEnglish() {
     QFETCH(QDate, date);
     QFETCH(QString, text);
     const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString formatted = RosterRules::formatIndnDate(date);
-    QLocale::setDefault(before);
-    QCOMPARE(formatted, text);
+    // Whatever the machine's language: German, and British English (which writes "Sept").
+    for (const QLocale& language : {QLocale(QLocale::German, QLocale::Germany),
+                                    QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+        QLocale::setDefault(language);
+        const QString formatted = RosterRules::formatIndnDate(date);
+        QLocale::setDefault(before);
+        QCOMPARE(formatted, text);
+    }
 }
 
 void TestRoster::examCells_data() {

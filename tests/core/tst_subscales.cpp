@@ -392,6 +392,7 @@ void TestSubscales::subscalesFile() {
             .hasMatch(),
         qPrintable(files.first()));
     QCOMPARE(p->lastExportPath, QDir(folder).absoluteFilePath(files.first()));
+    QCOMPARE(unixMode(p->lastExportPath), 0600);
     const QByteArray dash = QByteArray("\xE2\x80\x94");
     QCOMPARE(readAll(p->lastExportPath),
              QByteArray("ARMY NO.,BN,SCORE,DEPRESSION,DEPRESSION BAND,ANXIETY,ANXIETY BAND,"

@@ -151,8 +151,9 @@ void TestReportPdf::holdsEveryText() {
         QVERIFY2(text.contains(row), qPrintable(row));
     }
 
-    QVERIFY2(report->info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 842 pts \\(A4\\)")),
-             qPrintable(report->info));
+    QVERIFY2(
+        report->info.contains(QRegularExpression("Page size: +595(\\.\\d+)? x 842 pts \\(A4\\)")),
+        qPrintable(report->info));
     const int pages =
         report->info.section(QStringLiteral("Pages:"), 1).simplified().section(' ', 0, 0).toInt();
     QVERIFY2(pages >= 2, qPrintable(report->info));
@@ -256,11 +257,12 @@ void TestReportPdf::fileNames() {
     QVERIFY2(first.ok, qPrintable(first.error));
     QCOMPARE(QFileInfo(first.path).fileName(), file);
     QCOMPARE(QFileInfo(first.path).absolutePath(), QDir(folder).absolutePath());
+    QCOMPARE(unixMode(first.path), 0600);
     const ExportFiles::Written second = ReportPdf::write(*p, *soldier, folder);
     QVERIFY(second.ok);
     QCOMPARE(QFileInfo(second.path).fileName(),
              QString(file).replace(QStringLiteral(".pdf"), QStringLiteral("-2.pdf")));
-    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_MAIN(TestReportPdf)

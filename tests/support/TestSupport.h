@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <sys/types.h>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -42,8 +44,31 @@ struct CliRun {
 // `input` to its standard input.
 CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input = {});
 
+// brevane-cli started without waiting for it (HOME and working folder `home`, its
+// output thrown away), for tests that measure or kill it. -1 when it cannot start.
+pid_t startCli(const QString& home, const QStringList& args);
+// How a started brevane-cli ended.
+struct CliEnd {
+    bool killed = false;  // by a signal
+    int exitCode = -1;
+};
+CliEnd waitCli(pid_t pid);
+
+// Permission bits of `path` itself (a link is not followed); -1 when it is missing.
+int unixMode(const QString& path);
+
 // Runs one SQL statement on the provider's connection and returns the first
 // column of the first row as text ("" for none).
 QString scalar(CommonProvider& provider, const QString& sql);
 // Runs a statement that returns nothing.
 void exec(CommonProvider& provider, const QString& sql);
+
+// Replaces the stored category rows by `rows`, each {name, lower bound, upper bound},
+// in this order. Returns false (with a test failure) when a row is refused.
+bool setCriteriaRows(CommonProvider& provider, const QList<QStringList>& rows);
+// Personnel import: writes `rows` (the header row first) as a personnel file named
+// "<stem>BREVANEAll-USERS.csv" in `folder`, as the export writes it; returns its path.
+QString writePersonnelFile(const QString& folder, const QList<QStringList>& rows,
+                           const QString& stem = QStringLiteral("01-01-2025-10-00-00"));
+// Writes `bytes` to `path` as they are; returns the path.
+QString writeBytes(const QString& path, const QByteArray& bytes);

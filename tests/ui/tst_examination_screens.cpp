@@ -10,8 +10,10 @@
 #include "AppFonts.h"
 #include "Schema.h"
 #include "UiHarness.h"
+#include "WindowSizes.h"
 #include "screens/ExamParts.h"
 #include "screens/testpage.h"
+#include "widgets/ChoiceList.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/InputfieldWithoutBorder.h"
 #include "widgets/Loading.h"
@@ -101,6 +103,17 @@ void openExamination(Road& road) {
     QVERIFY(road.exam());
 }
 
+// True when no part of `w` is cut off by the edge of one of its ancestors (the window,
+// a card, the scrolling view of a page).
+bool unclipped(QWidget* w) {
+    for (QWidget* a = w->parentWidget(); a; a = a->parentWidget()) {
+        if (!a->rect().contains(QRect(w->mapTo(a, QPoint()), w->size()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // On a question page: the option's key, then Enter.
 void answerAndGoOn(int letterKey) {
     press(letterKey);
@@ -116,11 +129,17 @@ class TestExaminationScreens : public QObject {
     void initTestCase() { loadAppFonts(); }
     void armyNumber_data();
     void armyNumber();
+    void armyNumberListKeepsClearOfTheButtons_data();
+    void armyNumberListKeepsClearOfTheButtons();
     void instructionsNeedTheTick();
     void wholeExaminationWithTheKeyboard();
     void backAndForth();
+    void questionPageFitsTheWindow_data();
+    void questionPageFitsTheWindow();
     void noQuestions();
     void finishStoresOnce();
+    void storedExaminationAlwaysSavesItsFile_data();
+    void storedExaminationAlwaysSavesItsFile();
     void failedStoreShowsTheReason();
     void unsavedFileStillLeadsOn();
 };
@@ -185,6 +204,63 @@ void TestExaminationScreens::armyNumber() {
     UiHarness::settle();
     QVERIFY(road.h.find<Loading*>(QStringLiteral("loading"))->isVisible());
     QVERIFY(!road.visible(QStringLiteral("CustomAppbar")));
+}
+
+void TestExaminationScreens::armyNumberListKeepsClearOfTheButtons_data() {
+    windowSizes();
+}
+
+// The suggestion list waits for the operator, drops below the field and never covers
+// BACK or PROCEED; nothing on the screen moves when the list, the name or a notice shows.
+void TestExaminationScreens::armyNumberListKeepsClearOfTheButtons() {
+    QFETCH(QSize, size);
+    Road road;
+    for (int i = 0; i < 12; ++i) {
+        road.provider().insertdata(Schema::Users,
+                                   {{"army_no", QStringLiteral("1551%1").arg(i, 4, 10, QChar('0'))},
+                                    {"name", QStringLiteral("SOLDIER %1").arg(i)},
+                                    {"bn", kBn}});
+    }
+    road.h.window.resize(size);
+    road.h.routes().back();
+    road.h.routes().gotoEnterNumber();
+    QVERIFY(road.h.waitForScreen(QStringLiteral("EnterNumber")));
+    QTRY_VERIFY(road.visible(QStringLiteral("PROCEED")));
+    UiHarness::settle();
+
+    auto* field = road.h.find<SearchField*>(QStringLiteral("enterarynoctr"));
+    QCOMPARE(QApplication::focusWidget(), field->lineEdit());
+    QVERIFY2(!field->isListOpen(), "the list opened before anything was typed");
+
+    QWidget* window = &road.h.window;
+    const auto box = [window](QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    QList<QWidget*> still = {field, road.h.find<QWidget*>(QStringLiteral("BACK")),
+                             road.h.find<QWidget*>(QStringLiteral("PROCEED"))};
+    QList<QRect> before;
+    for (QWidget* w : still) {
+        before << box(w);
+    }
+
+    type(QStringLiteral("155"));
+    QVERIFY(field->isListOpen());
+    const QRect list = box(field->list());
+    QVERIFY2(list.top() >= box(field->lineEdit()).bottom(), "the list is not below the field");
+    QVERIFY(list.height() >= 3 * ChoiceList::kRowHeight);
+    for (const QString& button : {QStringLiteral("BACK"), QStringLiteral("PROCEED")}) {
+        QVERIFY2(!list.intersects(box(road.h.find<QWidget*>(button))),
+                 qPrintable(QStringLiteral("the list covers %1").arg(button)));
+    }
+
+    // A whole army number closes the list, so the soldier's name can be read.
+    type(QStringLiteral("10003"));
+    QVERIFY(!field->isListOpen());
+    QVERIFY(road.visible(QStringLiteral("name")));
+    press(Qt::Key_Backspace);
+    press(Qt::Key_Return);
+    QCOMPARE(road.notice(), QStringLiteral("PLEASE ENTER A VALID ARMY NO"));
+    for (int i = 0; i < still.size(); ++i) {
+        QCOMPARE(box(still[i]), before[i]);
+    }
 }
 
 void TestExaminationScreens::instructionsNeedTheTick() {
@@ -297,6 +373,76 @@ void TestExaminationScreens::wholeExaminationWithTheKeyboard() {
              (QStringList{"EnterNumber", "InstructionPage", "testpage", "Dashboard"}));
 }
 
+void TestExaminationScreens::questionPageFitsTheWindow_data() {
+    windowSizes();
+}
+
+// Every seed question with its four options can be read whole, without scrolling and
+// with nothing overlapping, from the smallest window up; the buttons stay clear of it.
+void TestExaminationScreens::questionPageFitsTheWindow() {
+    QFETCH(QSize, size);
+    Road road;
+    road.h.window.resize(size);
+    openExamination(road);
+    testpage* exam = road.exam();
+    QWidget* window = &road.h.window;
+    const auto box = [window](QWidget* w) { return QRect(w->mapTo(window, QPoint()), w->size()); };
+    const int count = int(road.provider().allQuestions.size());
+    QCOMPARE(count, 42);
+    for (int q = 0; q < count; ++q) {
+        UiHarness::settle();
+        QCOMPARE(exam->position().questionIndex, q);
+        const QString question = QStringLiteral("question %1: ").arg(q + 1);
+        QList<QWidget*> rows;
+        for (const char* letter : {"A.", "B.", "C.", "D."}) {
+            rows << road.h.find<QWidget*>(QStringLiteral("option ") + QLatin1String(letter));
+            QVERIFY(rows.last() && rows.last()->isVisible());
+        }
+        const QRect next = box(road.h.find<QWidget*>(QStringLiteral("NEXT")));
+        QVERIFY(window->rect().contains(next));
+        for (int i = 0; i < 4; ++i) {
+            // Whole: not cut by the page's edge, not scrolled out of view.
+            QVERIFY2(unclipped(rows[i]),
+                     qPrintable(question + QStringLiteral("option %1 not wholly in view").arg(i)));
+            QVERIFY(!box(rows[i]).intersects(next));
+            for (int j = i + 1; j < 4; ++j) {
+                QVERIFY2(!box(rows[i]).intersects(box(rows[j])),
+                         qPrintable(question +
+                                    QStringLiteral("options %1 and %2 overlap").arg(i).arg(j)));
+            }
+        }
+        auto* text = road.h.find<ElidedText*>(QStringLiteral("pageText"));
+        QVERIFY2(!text->isElided(), qPrintable(question + QStringLiteral("cut")));
+        exam->choose(q % 4);
+        exam->next();
+    }
+
+    // The further pages show their text boxes whole as well, follow-ups included.
+    const auto wholeInView = [&](const QString& name) {
+        auto* w = road.h.find<QWidget*>(name);
+        return w && w->isVisible() && unclipped(w);
+    };
+    road.provider().selectedLoanCount = QStringLiteral("More Than 3");
+    road.provider().notifyListeners();
+    UiHarness::settle();
+    exam->next();  // shows the follow-up, asks for its text
+    UiHarness::settle();
+    QVERIFY(wholeInView(QStringLiteral("loanAboutCtrl")));
+    road.provider().loanAboutCtrl.setText(QStringLiteral("ghar"));
+    exam->next();
+    road.provider().selectedSimCount = QStringLiteral("More Than 3");
+    road.provider().notifyListeners();
+    UiHarness::settle();
+    exam->next();
+    UiHarness::settle();
+    QVERIFY(wholeInView(QStringLiteral("simPurposeCtrl")));
+    road.provider().simPurposeCtrl.setText(QStringLiteral("office"));
+    exam->next();
+    UiHarness::settle();
+    QCOMPARE(exam->page(), ExamRules::Page::Suggestion);
+    QVERIFY(wholeInView(QStringLiteral("suggestionCtrl")));
+}
+
 void TestExaminationScreens::backAndForth() {
     Road road(2);
     openExamination(road);
@@ -338,16 +484,18 @@ void TestExaminationScreens::backAndForth() {
 }
 
 void TestExaminationScreens::noQuestions() {
+    // Without questions the examination does not open, so the earlier result stays.
     Road road(0);
-    openExamination(road);
-    QVERIFY(road.visible(QStringLiteral("NO DATA FOUND")));
-    for (const QString button : {"BACK", "NEXT", "FINISH"}) {
-        QVERIFY2(!road.visible(button), qPrintable(button));
-    }
+    type(QStringLiteral("15512345A"));
     press(Qt::Key_Return);
-    press(Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(road.h.current()->objectName(), QStringLiteral("testpage"));
-    QCOMPARE(road.column("ExamStatus"), QStringLiteral("2"));
+    QVERIFY(road.h.waitForScreen(QStringLiteral("InstructionPage")));
+    UiHarness::settle();
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    QCOMPARE(road.notice(), QStringLiteral("QUESTIONNAIRE IS EMPTY"));
+    QCOMPARE(road.h.current()->objectName(), QStringLiteral("InstructionPage"));
+    QCOMPARE(road.column("ExamStatus"), QStringLiteral("1"));
+    QCOMPARE(road.column("score"), QStringLiteral("40"));
 }
 
 void TestExaminationScreens::finishStoresOnce() {
@@ -388,14 +536,49 @@ void TestExaminationScreens::finishStoresOnce() {
     finish->click();  // a second store would write the emptied suggestion
     UiHarness::settle();
     QCOMPARE(road.column("suggestion"), QStringLiteral("X"));
-
-    // Closed without OKAY, the pop-up comes back instead of a second store.
-    press(Qt::Key_Escape);
-    QTRY_VERIFY(!topmostPopup(&road.h.window));
-    press(Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(road.popupMessage(), QStringLiteral("EXAMINATION COMPLETE"));
-    QCOMPARE(road.column("suggestion"), QStringLiteral("X"));
     QCOMPARE(road.column("ExamStatus"), QStringLiteral("1"));
+}
+
+void TestExaminationScreens::storedExaminationAlwaysSavesItsFile_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OKAY") << "OKAY";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("tap beside the pop-up") << "backdrop";
+}
+
+// However "EXAMINATION COMPLETE" is closed, the soldier's file follows and the way
+// leads on to the next soldier.
+void TestExaminationScreens::storedExaminationAlwaysSavesItsFile() {
+    QFETCH(QString, how);
+    Road road(1);
+    openExamination(road);
+    road.exam()->choose(2);
+    road.exam()->next();
+    road.provider().selectedLoanCount = "0";
+    road.exam()->next();
+    road.provider().selectedSimCount = "1";
+    road.exam()->next();
+    road.exam()->finish();
+    UiHarness::settle();
+    QCOMPARE(road.popupMessage(), QStringLiteral("EXAMINATION COMPLETE"));
+    PopupOverlay* stored = topmostPopup(&road.h.window);
+    if (how == "OKAY") {
+        click(stored, QStringLiteral("OKAY"));
+    } else if (how == "Escape") {
+        press(Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(stored, Qt::LeftButton, {}, QPoint(4, stored->height() / 2));
+        UiHarness::settle();
+    }
+    QTRY_COMPARE(road.popupMessage(), QStringLiteral("FILE SAVED SUCCESSFULLY"));
+    const QStringList files = QDir(road.h.home.downloadsDir()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(files.first().endsWith("BREVANEAll-USERS.csv"));
+    press(Qt::Key_Escape);
+    QVERIFY(road.h.waitForScreen(QStringLiteral("Dashboard")));
+    QVERIFY(!topmostPopup(&road.h.window));
+    QCOMPARE(QDir(road.h.home.downloadsDir()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(road.column("score"), QStringLiteral("2"));
 }
 
 void TestExaminationScreens::failedStoreShowsTheReason() {

@@ -11,6 +11,7 @@
 #include "screens/JcoInstructionPage.h"
 #include "screens/QuestionnaireForJco.h"
 #include "widgets/CustomDropdown.h"
+#include "widgets/FileDialog.h"
 #include "widgets/Datalistwidget.h"
 #include "widgets/Nodata.h"
 #include "widgets/TapButton.h"
@@ -151,6 +152,7 @@ class TestJcoScreens : public QObject {
     void paging();
     void exportWritesEverySoldier();
     void exportThatCannotWriteShowsNoSuccess();
+    void importAddsTheFileSoldiers();
     void formTexts();
     void finish_data();
     void finish();
@@ -297,6 +299,28 @@ void TestJcoScreens::exportThatCannotWriteShowsNoSuccess() {
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.first().startsWith(QStringLiteral("FILE NOT SAVED: ")),
              qPrintable(shown.first()));
+}
+
+// IMPORT reads a personnel file into the list, as the data page's upload does.
+void TestJcoScreens::importAddsTheFileSoldiers() {
+    UiHarness h;
+    addSoldiers(h.provider(), 1);
+    DataPageForJCO* list = openList(h);
+    QVERIFY(list);
+    QStringList header;
+    for (int i = 0; i < 20; ++i) {
+        header << QStringLiteral("H%1").arg(i);
+    }
+    const QString file = writePersonnelFile(
+        QDir::homePath(), {header,
+                           {"JC7", "HAV", "NAME 7", "A COY", "2 BIHAR", "12", "01 Jan 2012",
+                            "SHAPE 1", "20", "MARRIED", "null", "", "EXAM NOT GIVEN", "0"}});
+    FileDialog::answerNextOpen(file);
+    click(list, QStringLiteral("IMPORT"));
+    QVERIFY(QTest::qWaitFor([&] { return shownArmyNos(list).size() == 2; }));
+    QCOMPARE(shownArmyNos(list), QStringList({"JC1", "JC7"}));
+    QCOMPARE(countLine(list), QStringLiteral("2 Out Of 2"));
+    QVERIFY(offersEvaluate(list, 1));
 }
 
 void TestJcoScreens::formTexts() {

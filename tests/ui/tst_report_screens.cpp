@@ -10,6 +10,7 @@
 #include "Schema.h"
 #include "SeedAnswers.h"
 #include "UiHarness.h"
+#include "WindowSizes.h"
 #include "screens/DataPageuser.h"
 #include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
@@ -67,6 +68,8 @@ class TestReportScreens : public QObject {
     void rosterOffersTheReport();
     void reportNotSavedSaysWhy();
     void offerForTheDataPage();
+    void offerSuitsEveryWindow_data();
+    void offerSuitsEveryWindow();
     void subscaleLinesForThePopup();
     void disagreementMarkOnACell();
     void disagreementMarkPainted();
@@ -143,6 +146,43 @@ void TestReportScreens::offerForTheDataPage() {
         QVERIFY2(text->contains(QStringLiteral("Kabhi-Kabhi mere saath aise hota hain.")),
                  qPrintable(*text));
     }
+}
+
+void TestReportScreens::offerSuitsEveryWindow_data() {
+    windowSizes();
+}
+
+// The pop-up stands whole inside the window, its texts uncut, its buttons side by side.
+void TestReportScreens::offerSuitsEveryWindow() {
+    QFETCH(QSize, size);
+    UiHarness h;
+    h.window.resize(size);
+    QVERIFY(h.provider().insertdata(Schema::Users, {{"army_no", "15512345678A"},
+                                                    {"rank", "L/NK"},
+                                                    {"name", "RAMESHWAR PRASAD CHAUDHARY"},
+                                                    {"bn", kBn},
+                                                    {"ExamStatus", "1"}}));
+    DataPageuser* roster = openRoster(h);
+    QVERIFY(roster);
+    QTest::mouseClick(roster->cellAt(0, 9), Qt::LeftButton);
+    UiHarness::settle();
+    PopupOverlay* offer = topmostPopup(&h.window);
+    QVERIFY(offer);
+    offer->finishAnimation();
+    UiHarness::settle();
+    const QRect card = offer->card()->geometry();
+    QVERIFY2(h.window.rect().contains(card),
+             qPrintable(QStringLiteral("card %1x%2").arg(card.width()).arg(card.height())));
+    for (ElidedText* text : offer->findChildren<ElidedText*>()) {
+        QVERIFY2(!text->isElided(), qPrintable(text->text()));
+    }
+    auto* download = offer->findChild<QAbstractButton*>(QStringLiteral("DOWNLOAD RESULT"));
+    auto* report = offer->findChild<QAbstractButton*>(QStringLiteral("REPORT"));
+    QVERIFY(download && report);
+    const QRect left(download->mapTo(offer, QPoint()), download->size());
+    const QRect right(report->mapTo(offer, QPoint()), report->size());
+    QVERIFY(card.contains(left) && card.contains(right));
+    QVERIFY(left.right() < right.left());
 }
 
 // Read from the soldier's row, as the data page's records come without answers.

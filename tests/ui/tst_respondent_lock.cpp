@@ -6,6 +6,7 @@
 #include "AppFonts.h"
 #include "Schema.h"
 #include "UiHarness.h"
+#include "WindowSizes.h"
 #include "app/RespondentLock.h"
 #include "screens/PasswordGate.h"
 #include "screens/testpage.h"
@@ -101,6 +102,8 @@ class TestRespondentLock : public QObject {
     void wayOutBeforeTheInstructions_data();
     void wayOutBeforeTheInstructions();
     void oneGateAtATime();
+    void gateSuitsEveryWindow_data();
+    void gateSuitsEveryWindow();
     void lockEndsWhenTheFileIsSaved();
 };
 
@@ -231,6 +234,32 @@ void TestRespondentLock::oneGateAtATime() {
     QVERIFY(!topmostPopup(&desk.h.window));
     QCOMPARE(desk.h.current()->objectName(), QStringLiteral("InstructionPage"));
     QVERIFY(desk.lock().isLocked());
+}
+
+void TestRespondentLock::gateSuitsEveryWindow_data() {
+    windowSizes();
+}
+
+// The pop-up stands whole inside the window, its message shown in full.
+void TestRespondentLock::gateSuitsEveryWindow() {
+    QFETCH(QSize, size);
+    Desk desk;
+    desk.h.window.resize(size);
+    desk.handOver(true);
+    tryToLeave(desk, QStringLiteral("title"));
+    PasswordGate* gate = desk.gate();
+    QVERIFY(gate);
+    click(gate, QStringLiteral("NEXT"));
+    PopupOverlay* popup = topmostPopup(&desk.h.window);
+    popup->finishAnimation();
+    UiHarness::settle();
+    QVERIFY(desk.h.window.rect().contains(popup->card()->geometry()));
+    QVERIFY(QRect(QPoint(), popup->card()->size())
+                .contains(QRect(gate->mapTo(popup->card(), QPoint()), gate->size())));
+    for (ElidedText* text : gate->findChildren<ElidedText*>()) {
+        QVERIFY2(!text->isElided(), qPrintable(text->text()));
+    }
+    QCOMPARE(gate->entry()->errorText(), QStringLiteral("PLEASE ENTER PASSWORD"));
 }
 
 // Stored is not enough: the lock holds until the soldier's file is saved.

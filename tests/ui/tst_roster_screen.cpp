@@ -5,17 +5,21 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "AppFonts.h"
 #include "Schema.h"
 #include "UiHarness.h"
+#include "WindowSizes.h"
 #include "screens/DataPageuser.h"
 #include "screens/Dataaddpopup.h"
 #include "widgets/CustomDropdown.h"
+#include "widgets/DataWidget.h"
 #include "widgets/Datalistwidget.h"
 #include "widgets/IconButton.h"
 #include "widgets/InputFormField.h"
@@ -121,6 +125,10 @@ class TestRosterScreen : public QObject {
     void armyNumberTakenOnlyWhenAdding();
     void addThroughThePopup();
     void editThroughThePopup();
+    void firstClickAfterABackdropTapCounts_data();
+    void firstClickAfterABackdropTapCounts();
+    void headingsAndCellsReadWhole_data();
+    void headingsAndCellsReadWhole();
 };
 
 void TestRosterScreen::rowsShowTheStoredTexts() {
@@ -306,14 +314,27 @@ void TestRosterScreen::saveAllThatCannotWriteShowsNoSuccess() {
     QVERIFY(shown.first().startsWith(QStringLiteral("FILE NOT SAVED: ")));
 }
 
+// Every message shows at once, in room kept for it: at the smallest window the pop-up
+// neither moves nor grows, and no message is cut.
 void TestRosterScreen::popupShowsEveryMessageAtOnce() {
     UiHarness h;
+    h.window.resize(h.window.minimumSize());
     DataPageuser* roster = openRoster(h);
     QVERIFY(roster);
     Dataaddpopup* popup = openPopup(h, roster);
     QVERIFY(popup);
     QVERIFY(popup->isAddMode());
+    QWidget* card = topmostPopup(&h.window)->card();
+    const QRect before = card->geometry();
+    QVERIFY(h.window.rect().contains(before));
     click(popup, QStringLiteral("SUBMIT"));
+    QCOMPARE(card->geometry(), before);
+    for (QLabel* message : popup->findChildren<QLabel*>(QStringLiteral("error"))) {
+        if (!message->text().isEmpty()) {
+            QVERIFY2(message->height() >= message->heightForWidth(message->width()),
+                     qPrintable(message->text()));
+        }
+    }
 
     const QList<std::pair<QString, QString>> expected = {
         {"rankCtrl", "PLEASE ENTER RANK"},
@@ -469,6 +490,120 @@ void TestRosterScreen::editThroughThePopup() {
     QCOMPARE(roster->cellAt(0, 2)->text(), QStringLiteral("MOHAN LAL"));
     QCOMPARE(roster->cellAt(0, 9)->text(), QStringLiteral("EXAM APPEARED"));
     QCOMPARE(h.notices(), QStringList{QStringLiteral("USER UPDATED SUCCESSFULLY")});
+}
+
+void TestRosterScreen::headingsAndCellsReadWhole_data() {
+    windowSizes();
+}
+
+// Every heading and every cell of a full page shows its whole text, no word broken or
+// cut, from the smallest window up.
+void TestRosterScreen::headingsAndCellsReadWhole() {
+    QFETCH(QSize, size);
+    UiHarness h;
+    const QStringList statuses = {"0", "1", "2"};
+    const QStringList marital = {"UNMARRIED", "SEPARATED", "DIVORCED", "MARRIED"};
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(h.provider().insertdata(
+            Schema::Users, {{"army_no", QStringLiteral("1551234%1A").arg(i, 2, 10, QChar('0'))},
+                            {"rank", "HAV"},
+                            {"name", QStringLiteral("SOLDIER NUMBER %1").arg(i + 10)},
+                            {"coy_sqn_bty", "HQ COY"},
+                            {"bn", kBn},
+                            {"service", "17"},
+                            {"dt_of_indn", "05 Sep 2016"},
+                            {"med_cat", "SHAPE 1"},
+                            {"leave", "120"},
+                            {"marital_staus", marital[i % 4]},
+                            {"ExamStatus", statuses[i % 3]}}));
+    }
+    h.window.resize(size);
+    DataPageuser* roster = openRoster(h);
+    QVERIFY(roster);
+    UiHarness::settle();
+    // Whole: nothing cut, and lines break only where the text allows it (at a blank or
+    // after a slash or hyphen), never inside a word or a number.
+    const auto whole = [](ElidedText* text) {
+        if (text->isElided()) {
+            return false;
+        }
+        const QString all = text->text();
+        qsizetype at = 0;
+        const QStringList lines = text->linesFor(text->width());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            while (at < all.size() && all[at].isSpace()) {
+                ++at;
+            }
+            const QString line = lines[i].trimmed();
+            if (all.mid(at, line.size()) != line) {
+                return false;
+            }
+            at += line.size();
+            const bool last = i == lines.size() - 1;
+            if (!last && at < all.size() && !all[at].isSpace() && !line.endsWith('/') &&
+                !line.endsWith('-')) {
+                return false;
+            }
+        }
+        return all.mid(at).trimmed().isEmpty();
+    };
+    for (DataWidget* heading : roster->findChildren<DataWidget*>()) {
+        QVERIFY2(whole(heading->label()), qPrintable(heading->text()));
+    }
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            Datalistwidget* cell = roster->cellAt(r, c);
+            QVERIFY(cell->isVisible());
+            auto* text = cell->findChild<ElidedText*>();
+            QVERIFY2(whole(text),
+                     qPrintable(QStringLiteral("row %1: %2 as %3")
+                                    .arg(r)
+                                    .arg(text->text(), text->linesFor(text->width()).join('|'))));
+        }
+    }
+}
+
+void TestRosterScreen::firstClickAfterABackdropTapCounts_data() {
+    QTest::addColumn<bool>("touch");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("touch screen") << true;
+}
+
+// Taps go to the window, as the platform delivers them, not to a widget directly.
+void TestRosterScreen::firstClickAfterABackdropTapCounts() {
+    QFETCH(bool, touch);
+    UiHarness h;
+    addSoldiers(h.provider(), 11, kBn, QStringLiteral("JC"));
+    DataPageuser* roster = openRoster(h);
+    QVERIFY(roster);
+    QWindow* window = h.window.windowHandle();
+    QVERIFY(window);
+    static QPointingDevice* screen = QTest::createTouchDevice();
+    const auto tap = [&](QPoint at) {
+        if (touch) {
+            QTest::touchEvent(window, screen).press(0, at, window);
+            QTest::touchEvent(window, screen).release(0, at, window);
+        } else {
+            QTest::mouseMove(window, at);
+            QTest::mousePress(window, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        }
+        UiHarness::settle();
+    };
+    const auto centre = [&](QWidget* w) { return w->mapTo(&h.window, w->rect().center()); };
+
+    tap(centre(roster->cellAt(0, 9)));
+    PopupOverlay* popup = topmostPopup(&h.window);
+    QVERIFY(popup);
+    QVERIFY(popup->findChild<QWidget*>(QStringLiteral("STATUS")));
+    tap(QPoint(10, h.window.height() / 2));
+    QVERIFY(!topmostPopup(&h.window));
+
+    auto* next = roster->findChild<QAbstractButton*>(QStringLiteral("Next"));
+    QVERIFY(next && next->isVisible());
+    tap(centre(next));
+    QCOMPARE(h.provider().pageIndex, 1);
+    QCOMPARE(shownArmyNos(roster), QStringList{QStringLiteral("JC11")});
 }
 
 QTEST_MAIN(TestRosterScreen)

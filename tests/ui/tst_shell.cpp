@@ -1,8 +1,11 @@
 // The application shell as an operator meets it: start, passwords, login, roles,
 // navigation, logout, the questionnaire password gate.
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include "AppFonts.h"
 #include "Passwords.h"
@@ -13,6 +16,7 @@
 #include "screens/Dashboard.h"
 #include "screens/QuesPasswordPopup.h"
 #include "screens/SplashScreen.h"
+#include "widgets/AppColors.h"
 #include "widgets/InputFormField.h"
 #include "widgets/NoticeBar.h"
 #include "widgets/PopupOverlay.h"
@@ -57,6 +61,7 @@ class TestShell : public QObject {
     void setPasswordsRefusesEmptyAndMismatch_data();
     void setPasswordsRefusesEmptyAndMismatch();
     void setPasswordsStoresHashes();
+    void partlySetPasswordsAskForTheMissingOnes();
 
     void loginWarnings_data();
     void loginWarnings();
@@ -66,6 +71,7 @@ class TestShell : public QObject {
     void logoutFromADeepStack();
     void logoutCancelledChangesNothing();
     void backAndTitleControls();
+    void hoverHintsInTheProgramsColours();
     void passwordGate_data();
     void passwordGate();
 };
@@ -131,6 +137,9 @@ void TestShell::setPasswordsRefusesEmptyAndMismatch_data() {
                                     << "PLEASE ENTER THE JCO PASSWORD TWICE";
     QTest::newRow("admin mismatch") << QStringList{"u", "u", "a", "A", "j", "j", "q", "q"}
                                     << "THE TWO ADMIN PASSWORDS DO NOT MATCH";
+    QTest::newRow("questionnaire only blanks")
+        << QStringList{"u", "u", "a", "a", "j", "j", "  ", "  "}
+        << "THE QUESTIONNAIRE PASSWORD IS NOT ACCEPTED: THE PASSWORD IS ONLY BLANKS";
 }
 
 void TestShell::setPasswordsRefusesEmptyAndMismatch() {
@@ -166,6 +175,42 @@ void TestShell::setPasswordsStoresHashes() {
     QFile settings(Paths::settingsFile());
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(!settings.readAll().contains("-secret"));
+}
+
+// Only the user's password was set (from the command line): admin and jco could
+// never log in, so the start asks for exactly what is missing.
+void TestShell::partlySetPasswordsAskForTheMissingOnes() {
+    TempHome home;
+    QVERIFY(Passwords::set(Secret::User, "u-pass"));
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return window.routes().current()->objectName() == "SetPasswordsScreen"; }));
+    QWidget* screen = window.routes().current();
+    QVERIFY(!screen->findChild<QWidget*>("userPassword"));
+    QVERIFY(!screen->findChild<QWidget*>("userPasswordAgain"));
+    for (const QString role : {"admin", "jco", "questionnaire"}) {
+        QVERIFY2(screen->findChild<QWidget*>(role + "Password"), qPrintable(role));
+        typeInto(screen, role + "Password", role + "-secret");
+        typeInto(screen, role + "PasswordAgain", role + "-secret");
+    }
+    click(screen, "SAVE PASSWORDS");
+    QVERIFY(
+        QTest::qWaitFor([&] { return window.routes().current()->objectName() == "LoginScreen"; }));
+    QVERIFY(Passwords::verify(Secret::User, "u-pass"));
+    QVERIFY(Passwords::verify(Secret::Admin, "admin-secret"));
+    QVERIFY(Passwords::verify(Secret::Jco, "jco-secret"));
+    QVERIFY(Passwords::verify(Secret::Questionnaire, "questionnaire-secret"));
+
+    // All three roles set: the next start goes to the login screen.
+    Providers again;
+    AppWindow second(again, {0, 0, 0});
+    second.show();
+    second.routes().gotosplash();
+    QVERIFY(
+        QTest::qWaitFor([&] { return second.routes().current()->objectName() == "LoginScreen"; }));
 }
 
 void TestShell::loginWarnings_data() {
@@ -343,6 +388,34 @@ void TestShell::backAndTitleControls() {
     QCOMPARE(ui.stackNames(), before);
 }
 
+// The hint that appears over the back control is the program's own: white Roboto on dark
+// blue, not the platform's yellow.
+void TestShell::hoverHintsInTheProgramsColours() {
+    UiHarness ui;
+    ui.providers.usertype = "user";
+    ui.routes().gotodashboard(2);
+    UiHarness::settle();
+    auto* back = ui.find<QWidget*>("back");
+    QVERIFY(back);
+    const QPoint at = back->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, back->mapToGlobal(at));
+    QApplication::sendEvent(back, &hover);
+    QWidget* hint = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "qtooltip_label" && w->isVisible()) {
+                hint = w;
+            }
+        }
+        return hint != nullptr;
+    }));
+    QCOMPARE(qobject_cast<QLabel*>(hint)->text(), QString("BACK"));
+    QCOMPARE(hint->palette().color(hint->backgroundRole()), AppColors::darkBlue);
+    QCOMPARE(hint->palette().color(hint->foregroundRole()), AppColors::white);
+    QCOMPARE(QFontInfo(hint->font()).family(), AppFonts::kRoboto);
+    QToolTip::hideText();
+}
+
 void TestShell::passwordGate_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
@@ -368,6 +441,7 @@ void TestShell::passwordGate() {
     if (!typed.isEmpty()) {
         typeInto(gate, "PASSWORD", typed);
     }
+    const QRect before = topmostPopup(&ui.window)->card()->geometry();
     click(gate, "NEXT");
     UiHarness::settle();
     if (message.isEmpty()) {
@@ -375,6 +449,8 @@ void TestShell::passwordGate() {
         QCOMPARE(ui.stackNames(), QStringList({"Dashboard", "Questionnaire"}));
     } else {
         QCOMPARE(gate->entry()->errorText(), message);
+        // The message has its room: the gate does not move.
+        QCOMPARE(topmostPopup(&ui.window)->card()->geometry(), before);
         QCOMPARE(ui.stackNames(), QStringList{"Dashboard"});
         click(gate, "CLOSE");
         UiHarness::settle();

@@ -10,12 +10,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "TextField.h"
+#include "WindowSizes.h"
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
@@ -87,6 +90,8 @@ class TestWidgets : public QObject {
     void popupKeepsInputFromTheScreenBeneath();
     void stackedPopupsCloseTopmostFirst();
     void popupFollowsWindowSize();
+    void popupsAreCentred_data();
+    void popupsAreCentred();
 
     void cellCornersFollowPosition_data();
     void cellCornersFollowPosition();
@@ -115,7 +120,9 @@ class TestWidgets : public QObject {
     void searchFieldOffersAndFills();
 
     void datePickerPicksAndCancels();
+    void datePickerMonthsHaveThreeLetters();
     void datePickerSeam();
+    void datePickerYearEditorInTheProgramsColours();
 };
 
 void TestWidgets::hexColor_data() {
@@ -328,6 +335,36 @@ void TestWidgets::popupFollowsWindowSize() {
     screen.window.resize(1000, 700);
     QCOMPARE(popup->geometry(), screen.window.rect());
     QCOMPARE(popup->card()->geometry().center(), screen.window.rect().center());
+}
+
+void TestWidgets::popupsAreCentred_data() {
+    windowSizes();
+}
+
+// Cards with a width of their own stand in the middle of the window, within a pixel.
+void TestWidgets::popupsAreCentred() {
+    QFETCH(QSize, size);
+    Screen screen;
+    screen.window.resize(size);
+    const QPointF middle = QRectF(screen.window.rect()).center();
+    const auto offCentre = [&](PopupOverlay* popup) {
+        const QPointF d = QRectF(popup->card()->geometry()).center() - middle;
+        return qMax(qAbs(d.x()), qAbs(d.y()));
+    };
+
+    QPointer<PopupOverlay> dialog = Util::confirmationpopwithAnimation(
+        &screen.window, QStringLiteral("ARE YOU SURE TO LOGOUT ? "), [] {});
+    QVERIFY2(offCentre(dialog) <= 1.0,
+             qPrintable(QStringLiteral("dialog at %1").arg(dialog->card()->geometry().x())));
+    closeAllPopups(&screen.window);
+
+    auto* wide = new QWidget;
+    wide->setFixedWidth(520);
+    new QVBoxLayout(wide);
+    wide->layout()->addWidget(new QLineEdit);
+    QPointer<PopupOverlay> popup = childpopup(&screen.window, wide);
+    QVERIFY2(offCentre(popup) <= 1.0,
+             qPrintable(QStringLiteral("pop-up at %1").arg(popup->card()->geometry().x())));
 }
 
 void TestWidgets::cellCornersFollowPosition_data() {
@@ -814,6 +851,29 @@ void TestWidgets::datePickerPicksAndCancels() {
     QCOMPARE(pickDate(&screen.window, QDate(2021, 8, 5), first, last), std::nullopt);
 }
 
+// "Sep" as the stored dates have it, never a national "Sept".
+void TestWidgets::datePickerMonthsHaveThreeLetters() {
+    Screen screen;
+    QTimer::singleShot(0, [&] {
+        auto* calendar = screen.window.findChild<QCalendarWidget*>(QStringLiteral("calendar"));
+        auto* heading = screen.window.findChild<QLabel*>(QStringLiteral("selecteddate"));
+        QVERIFY(calendar && heading);
+        QCOMPARE(heading->text(), QStringLiteral("05 Sep 2021"));
+        QStringList months;
+        for (int month = 1; month <= 12; ++month) {
+            months << calendar->locale().monthName(month, QLocale::ShortFormat);
+        }
+        QCOMPARE(months, (QStringList{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep",
+                                      "Oct", "Nov", "Dec"}));
+        calendar->setSelectedDate(QDate(2021, 6, 7));
+        QCOMPARE(heading->text(), QStringLiteral("07 Jun 2021"));
+        QTest::mouseClick(buttonIn(topmostPopup(&screen.window), QStringLiteral("CANCEL")),
+                          Qt::LeftButton);
+    });
+    QCOMPARE(pickDate(&screen.window, QDate(2021, 9, 5), QDate(1950, 8, 1), QDate(2050, 8, 1)),
+             std::nullopt);
+}
+
 void TestWidgets::datePickerSeam() {
     Screen screen;
     DatePickerDialog::answerNextPick(QDate(2001, 2, 3));
@@ -823,6 +883,53 @@ void TestWidgets::datePickerSeam() {
     DatePickerDialog::answerNextPick(std::nullopt);
     QCOMPARE(pickDate(&screen.window, QDate(2021, 8, 5), QDate(1950, 8, 1), QDate(2050, 8, 1)),
              std::nullopt);
+}
+
+// The year editor of the calendar: white figures on the bar's dark blue, and arrows that
+// stand out (white on light blue buttons).
+void TestWidgets::datePickerYearEditorInTheProgramsColours() {
+    Screen screen;
+    const auto inspect = [&] {
+        PopupOverlay* popup = topmostPopup(&screen.window);
+        QTest::mouseClick(buttonIn(popup, QStringLiteral("qt_calendar_yearbutton")),
+                          Qt::LeftButton);
+        auto* year = popup->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        QVERIFY(year);
+        QVERIFY(QTest::qWaitFor([&] { return year->isVisible(); }));
+        QCOMPARE(year->palette().color(QPalette::Base), AppColors::darkBlue);
+        QCOMPARE(year->palette().color(QPalette::Text), AppColors::white);
+
+        QStyleOptionSpinBox option;
+        option.initFrom(year);
+        option.subControls = QStyle::SC_All;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QImage image = year->grab().toImage();
+        for (const auto control : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+            const QRect box =
+                year->style()->subControlRect(QStyle::CC_SpinBox, &option, control, year);
+            QVERIFY(!box.isEmpty());
+            int arrow = 0;
+            int button = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    arrow += c.lightness() > 235;
+                    button +=
+                        qAbs(c.hue() - AppColors::lightBlue.hue()) < 8 && c.saturation() > 150;
+                }
+            }
+            QVERIFY2(arrow >= 6, qPrintable(QStringLiteral("arrow pixels: %1").arg(arrow)));
+            QVERIFY2(button > box.width() * box.height() / 3,
+                     qPrintable(QStringLiteral("button pixels: %1").arg(button)));
+        }
+    };
+    // Closed whatever the outcome, or the picker would wait for ever.
+    QTimer::singleShot(0, [&] {
+        inspect();
+        closeAllPopups(&screen.window);
+    });
+    pickDate(&screen.window, QDate(2021, 8, 5), QDate(1950, 8, 1), QDate(2050, 8, 1));
+    QCOMPARE(topmostPopup(&screen.window), nullptr);
 }
 
 QTEST_MAIN(TestWidgets)

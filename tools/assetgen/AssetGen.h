@@ -12,10 +12,10 @@ struct NamedImage {
 QList<NamedImage> backgrounds();
 
 // Emblems on transparent ground.
-QImage largeEmblem();  // logo2.png: shield, star, chevrons and laurel
-QImage unitEmblem();   // valdrake.png: roundel with crossed sabres
-QImage careEmblem();   // applogo.png: hexagon with a heart and a pulse line
-QImage circleLogo();   // logo.png: round seal with initials
+QImage largeEmblem();               // logo2.png: shield, star, chevrons and laurel
+QImage unitEmblem();                // valdrake.png: roundel with crossed sabres
+QImage careEmblem(int size = 200);  // applogo.png: hexagon with a heart and a pulse line
+QImage circleLogo();                // logo.png: round seal with initials
 
 // Title lettering on transparent ground. Needs the bundled fonts registered.
 QImage titleBlock();  // Logintext.png: two lines with a light-blue accent

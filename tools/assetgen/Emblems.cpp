@@ -232,11 +232,14 @@ QImage unitEmblem() {
     return withShadow(art, QPointF(0, 3), 6, 0.5);
 }
 
-QImage careEmblem() {
+QImage careEmblem(int size) {
+    // Drawn on a 200 x 200 grid, scaled to the size asked for.
+    const qreal scale = size / 200.0;
     const QPointF centre(100, 100);
-    QImage art = transparentCanvas(200, 200);
+    QImage art = transparentCanvas(size, size);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     p.setPen(Qt::NoPen);
     p.setBrush(silver(8, 192));
     p.drawPath(hexagonPath(centre, 92));
@@ -263,7 +266,7 @@ QImage careEmblem() {
     paintPulse(p, baseline, 20, 180, 6, Palette::kDark);
     p.restore();
     p.end();
-    return withShadow(art, QPointF(0, 3), 6, 0.5);
+    return withShadow(art, QPointF(0, 3 * scale), qRound(6 * scale), 0.5);
 }
 
 QImage circleLogo() {

@@ -5,6 +5,7 @@
 #include "Providers.h"
 #include "RespondentLock.h"
 #include "Screen.h"
+#include "screens/CriteriaEVALUATION.h"
 #include "screens/Dashboard.h"
 #include "screens/DataPageForJCO.h"
 #include "screens/DataPageuser.h"
@@ -15,6 +16,7 @@
 #include "screens/LoginsuccessfulScreen.h"
 #include "screens/PlaceholderScreen.h"
 #include "screens/QuestionnaireForJco.h"
+#include "screens/Questionnaire.h"
 #include "screens/Selectnpage.h"
 #include "screens/SetPasswordsScreen.h"
 #include "screens/SplashScreen.h"
@@ -144,11 +146,11 @@ void AppRoutes::gotodatapage() {
 }
 
 void AppRoutes::gotoquestionnaire() {
-    push(placeholder(*this, "Questionnaire", "questionnairbg.png"));
+    push(new Questionnaire(*this));
 }
 
 void AppRoutes::gotoCriteriaEVALUATION() {
-    push(placeholder(*this, "CriteriaEVALUATION", "criteriabg.png"));
+    push(new CriteriaEVALUATION(*this));
 }
 
 void AppRoutes::gotosuccesspage() {

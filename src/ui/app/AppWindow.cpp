@@ -12,6 +12,7 @@
 #include "Screen.h"
 #include "widgets/AppColors.h"
 #include "widgets/Notices.h"
+#include "widgets/ToolTipStyle.h"
 
 AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     : QWidget(parent), m_stack(new QStackedWidget(this)) {
@@ -22,6 +23,7 @@ AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     palette.setColor(QPalette::Window, AppColors::darkBlue);
     setPalette(palette);
     setAutoFillBackground(true);
+    applyToolTipStyle();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,10 +4,10 @@
 #include <QVBoxLayout>
 
 #include "JcoReview.h"
-#include "Log.h"
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/PickFile.h"
 #include "app/Providers.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
@@ -139,6 +139,9 @@ void DataPageForJCO::initState() {
         return;
     }
     p.getscorevalue();
+    // The chart's choice lists are filled here too; its filter result is replaced by
+    // the page again right after.
+    p.getgraph(true);
     p.getalluser();
     p.jcoreviewvalue(p.finalUserList);
 }
@@ -168,8 +171,7 @@ void DataPageForJCO::openReview(int row) {
 }
 
 void DataPageForJCO::importPersonnel() {
-    // The personnel import (file choice, checks, reloading) is connected here.
-    qCDebug(lcDiag) << "personnel import asked for on the JCO list";
+    pickFile(this, provider());
 }
 
 void DataPageForJCO::exportPersonnel() {

@@ -41,6 +41,13 @@ const QStringList& headers() {
     return texts;
 }
 
+// The share of the width each column gets, from what it holds: at the smallest window
+// every heading and every usual value still reads whole (an army number on one line,
+// "EXAM LEFT IN MID WAY" on two).
+constexpr int kWeights[] = {11, 7, 13, 8, 8, 8, 8, 10, 10, 12, 8};
+// Cells keep little room at their sides, so that the width goes to the text.
+constexpr int kCellInset = 4;
+
 // The stored texts of the first nine cells, in column order.
 QStringList particulars(const UsersModal& u) {
     return {u.army_no,    u.rank,    u.name,  u.coy_sqn_bty,  u.service,
@@ -84,6 +91,8 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
 
     m_table = new CellTable(headers(), kNameColumn, RosterRules::kPageSize,
                             [this](int r) { return makeRow(r); });
+    m_table->setColumnWeights({std::begin(kWeights), std::end(kWeights)});
+    m_table->setCellInset(kCellInset);
     body->addWidget(new ClearScrollArea(m_table, this), 1);
 
     m_pager = new Pager([this] { previousPage(); }, [this] { nextPage(); }, this);

@@ -89,23 +89,27 @@ Dataaddpopup::Dataaddpopup(CommonProvider& provider, UserPtr soldier, QWidget* p
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(10);
 
-    m_rank = new SearchField(&p.rankCtrl, QStringLiteral("RANK"), p.rankSuggestions,
-                             {.validator = requiredField(QStringLiteral("PLEASE ENTER RANK"))});
+    m_rank = new SearchField(
+        &p.rankCtrl, QStringLiteral("RANK"), p.rankSuggestions,
+        {.validator = requiredField(QStringLiteral("PLEASE ENTER RANK")), .messageLines = 1});
     m_rank->setObjectName(QStringLiteral("rankCtrl"));
-    auto* name =
-        new InputFormField(&p.nameCtrl, QStringLiteral("NAME"),
-                           {.validator = requiredField(QStringLiteral("PLEASE ENTER NAME"))});
+    auto* name = new InputFormField(
+        &p.nameCtrl, QStringLiteral("NAME"),
+        {.validator = requiredField(QStringLiteral("PLEASE ENTER NAME")), .messageLines = 1});
     name->setObjectName(QStringLiteral("nameCtrl"));
     m_armyNo = new SearchField(&p.armyNoCtrl, QStringLiteral("ARMY NO"), p.existingArmyNos,
                                {.inputFormatter = {InputFilters::removeBlanks()},
-                                .validator = [this](const QString& text) {
-                                    return RosterRules::armyNoMessage(text, isAddMode(),
-                                                                      m_provider.existingArmyNos);
-                                }});
+                                .validator =
+                                    [this](const QString& text) {
+                                        return RosterRules::armyNoMessage(
+                                            text, isAddMode(), m_provider.existingArmyNos);
+                                    },
+                                .messageLines = 1});
     m_armyNo->setObjectName(QStringLiteral("armyNoCtrl"));
-    auto* coy = new InputFormField(
-        &p.coyCtrl, QStringLiteral("COY/SQN/BTY"),
-        {.validator = requiredField(QStringLiteral("PLEASE ENTER COY/SQN/BTY"))});
+    auto* coy =
+        new InputFormField(&p.coyCtrl, QStringLiteral("COY/SQN/BTY"),
+                           {.validator = requiredField(QStringLiteral("PLEASE ENTER COY/SQN/BTY")),
+                            .messageLines = 1});
     coy->setObjectName(QStringLiteral("coyCtrl"));
     // The soldier belongs to the battalion on show; another one cannot be chosen here.
     m_battalion = new CustomDropdown(p.addedbn, p.bnNames, {}, QStringLiteral("BN"));
@@ -114,13 +118,15 @@ Dataaddpopup::Dataaddpopup(CommonProvider& provider, UserPtr soldier, QWidget* p
         new InputFormField(&p.serviceCtrl, QStringLiteral("SERVICE (YEARS)"),
                            {.inputFormatter = {InputFilters::digitsOnly()},
                             .maxLength = RosterRules::kServiceMaxDigits,
-                            .validator = requiredField(QStringLiteral("PLEASE ENTER SERVICE"))});
+                            .validator = requiredField(QStringLiteral("PLEASE ENTER SERVICE")),
+                            .messageLines = 1});
     service->setObjectName(QStringLiteral("serviceCtrl"));
     service->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
-    auto* date = new InputFormField(
-        &p.dateOfIndnCtrl, QStringLiteral("DATE OF INDN"),
-        {.editable = false,
-         .validator = requiredField(QStringLiteral("PLEASE ENTER DATE OF INDN"))});
+    auto* date =
+        new InputFormField(&p.dateOfIndnCtrl, QStringLiteral("DATE OF INDN"),
+                           {.editable = false,
+                            .validator = requiredField(QStringLiteral("PLEASE ENTER DATE OF INDN")),
+                            .messageLines = 1});
     date->setObjectName(QStringLiteral("dateOfIndnCtrl"));
     connect(date, &InputFormField::tapped, this, &Dataaddpopup::pickDateOfIndn);
     m_medCat = new CustomDropdown(
@@ -133,8 +139,9 @@ Dataaddpopup::Dataaddpopup(CommonProvider& provider, UserPtr soldier, QWidget* p
     auto* leave = new InputFormField(
         &p.leaveCtrl, QStringLiteral("LEAVE AVAILED THIS YEAR(AL/CL)"),
         {.inputFormatter = {InputFilters::digitsOnly()},
-         .validator =
-             requiredField(QStringLiteral("PLEASE ENTER LEAVE AVAILED THIS YEAR(AL/CL)"))});
+         .validator = requiredField(QStringLiteral("PLEASE ENTER LEAVE AVAILED THIS YEAR(AL/CL)")),
+         // Its message takes two lines at the form's width.
+         .messageLines = 2});
     leave->setObjectName(QStringLiteral("leaveCtrl"));
     leave->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_marital = new CustomDropdown(

@@ -12,11 +12,17 @@
 #include "app/CustomAppbar.h"
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
+#include "widgets/ChoiceList.h"
 #include "widgets/Loading.h"
 #include "widgets/Notices.h"
 #include "widgets/RoundedPanel.h"
 #include "widgets/SearchField.h"
 #include "widgets/TextStyles.h"
+
+namespace {
+// Rows of the suggestion list that fit between the field and the buttons.
+constexpr int kListRows = 4;
+}  // namespace
 
 EnterNumber::EnterNumber(AppRoutes& routes) : Screen(routes, QStringLiteral("EnterNumber")) {
     setBackground(QStringLiteral("startexambg.png"), Fit::Cover);
@@ -38,45 +44,62 @@ EnterNumber::EnterNumber(AppRoutes& routes) : Screen(routes, QStringLiteral("Ent
     card->setFixedWidth(720);
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(48, 40, 48, 36);
-    inside->setSpacing(10);
+    inside->setSpacing(0);
 
     auto* entry = new QGridLayout;
     entry->setHorizontalSpacing(20);
-    entry->setVerticalSpacing(8);
+    entry->setVerticalSpacing(0);
     auto* label = new Semibold(QStringLiteral("ENTER ARMY NO "), {.size = 20, .maxLines = 1}, card);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     entry->addWidget(label, 0, 0, Qt::AlignVCenter);
     m_field = new SearchField(&p.enterarynoctr, QStringLiteral("ARMY NO"), p.armyNoList, {}, card);
     m_field->setObjectName(QStringLiteral("enterarynoctr"));
     entry->addWidget(m_field, 0, 1);
-    // The name of the soldier found; its room is kept so nothing moves when it shows.
+    // Under the field, room for the suggestion list to drop into without covering the
+    // buttons; the name of the soldier found shows at its top. Both keep their room, so
+    // nothing moves when the name or the list appears.
+    auto* room = new QWidget(card);
+    room->setFixedHeight(kListRows * ChoiceList::kRowHeight + 4 + ChoiceList::kFloorGap);
+    auto* roomColumn = new QVBoxLayout(room);
+    roomColumn->setContentsMargins(0, 8, 0, 0);
     m_name = new Semibold(
         QString(), {.size = 16, .colour = QStringLiteral("#9FD3F5"), .maxLines = 1, .start = true},
-        card);
+        room);
     m_name->setObjectName(QStringLiteral("name"));
     QSizePolicy keep = m_name->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     m_name->setSizePolicy(keep);
     m_name->setMinimumHeight(24);
-    entry->addWidget(m_name, 1, 1);
+    roomColumn->addWidget(m_name);
+    roomColumn->addStretch(1);
+    entry->addWidget(room, 1, 1);
     entry->setColumnStretch(1, 1);
     inside->addLayout(entry);
-    inside->addSpacing(18);
 
-    auto* buttons = new QHBoxLayout;
+    auto* buttonRow = new QWidget(card);
+    auto* buttons = new QHBoxLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(24);
     buttons->addStretch(1);
     buttons->addWidget(new Buttonwithgradient(
-        QStringLiteral("BACK"), [this] { this->routes().back(); }, {.width = 180}, card));
+        QStringLiteral("BACK"), [this] { this->routes().back(); }, {.width = 180}, buttonRow));
     buttons->addWidget(new Buttonwithgradient(
-        QStringLiteral("PROCEED"), [this] { proceed(); }, {.width = 180}, card));
+        QStringLiteral("PROCEED"), [this] { proceed(); }, {.width = 180}, buttonRow));
     buttons->addStretch(1);
-    inside->addLayout(buttons);
+    inside->addWidget(buttonRow);
+    m_field->setListFloor(buttonRow);
 
     column->addWidget(card, 0, Qt::AlignHCenter);
     column->addStretch(3);
     m_pages->addWidget(m_content);
 
+    // A complete army number of the battalion needs no more suggestions: the list closes
+    // and the soldier's name under the field can be read. Typing on, or Down, opens it.
+    connect(m_field, &InputFormField::edited, this, [this](const QString& text) {
+        if (provider().armyNoList.contains(text)) {
+            m_field->hideSuggestions();
+        }
+    });
     // Enter in the entry proceeds, unless it picks a highlighted suggestion.
     connect(m_field->lineEdit(), &QLineEdit::returnPressed, this, [this] { proceed(); });
     watch(&p);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "CommonProvider.h"
 #include "Log.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
@@ -82,6 +83,16 @@ void InstructionPage::initState() {
 void InstructionPage::proceed() {
     if (!m_consent->isChecked()) {
         showWarning(QStringLiteral("FOR GO FURTHER PLEASE CHECK BOX"), this);
+        return;
+    }
+    // The examination page marks the soldier as having left midway as it opens; with no
+    // question to answer that would only wipe his earlier result.
+    const std::optional<qint64> questions = provider().questioncount();
+    if (!questions) {
+        return;  // the warning has said why
+    }
+    if (*questions == 0) {
+        showWarning(QStringLiteral("QUESTIONNAIRE IS EMPTY"), this);
         return;
     }
     routes().gototestpage();

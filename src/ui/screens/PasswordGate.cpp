@@ -42,7 +42,8 @@ PasswordGate::PasswordGate(const QString& title, Passwords::Secret secret,
                                     return QStringLiteral("PLEASE ENTER VALID PASSWORD");
                                 }
                                 return std::nullopt;
-                            }},
+                            },
+                            .messageLines = 1},
                            this);
     m_entry->setObjectName(QStringLiteral("PASSWORD"));
     column->addWidget(m_entry);

@@ -14,8 +14,14 @@
 SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
     : Screen(routes, QStringLiteral("SetPasswordsScreen")) {
     const QStringList roles{"user", "admin", "jco", "questionnaire"};
+    const QList<Passwords::Secret> missing = Passwords::missing();
+    QStringList missingNames;
     for (int i = 0; i < 4; ++i) {
         m_pairs[i].role = roles[i];
+        m_pairs[i].asked = missing.contains(*Passwords::fromName(roles[i]));
+        if (m_pairs[i].asked) {
+            missingNames << roles[i].toUpper();
+        }
     }
     setBackground(QStringLiteral("loginbgg.png"));
 
@@ -29,11 +35,19 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
     column->setContentsMargins(36, 28, 36, 28);
     column->setSpacing(14);
     column->addWidget(new Semibold(QStringLiteral("SET PASSWORDS"), {.size = 28}, panel));
-    column->addWidget(new Regular(
-        QStringLiteral(
-            "THIS INSTALLATION HAS NO PASSWORDS YET. CHOOSE ONE FOR EACH LOGIN AND ONE FOR "
-            "UPDATING THE QUESTIONNAIRE, AND TYPE EACH TWICE."),
-        {.size = 14, .centred = true}, panel));
+    // Only the passwords still missing are asked for; those already set stay.
+    const QString explanation =
+        missing.size() == 4
+            ? QStringLiteral(
+                  "THIS INSTALLATION HAS NO PASSWORDS YET. CHOOSE ONE FOR EACH LOGIN AND ONE FOR "
+                  "UPDATING THE QUESTIONNAIRE, AND TYPE EACH TWICE.")
+            : QStringLiteral(
+                  "THIS INSTALLATION HAS NO PASSWORD YET FOR: %1. CHOOSE ONE FOR "
+                  "EACH, AND TYPE EACH TWICE. THE OTHER PASSWORDS STAY AS THEY ARE.")
+                  .arg(missingNames.join(QStringLiteral(", ")));
+    auto* explanationLabel = new Regular(explanation, {.size = 14, .centred = true}, panel);
+    explanationLabel->setObjectName(QStringLiteral("explanation"));
+    column->addWidget(explanationLabel);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(18);
@@ -42,6 +56,9 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
     grid->addWidget(new Semibold(QStringLiteral("TYPE IT AGAIN"), {.size = 14}, panel), 0, 2);
     int row = 1;
     for (Pair& pair : m_pairs) {
+        if (!pair.asked) {
+            continue;
+        }
         const QString upper = pair.role.toUpper();
         grid->addWidget(new Semibold(upper, {.size = 16, .start = true}, panel), row, 0);
         auto* first = new InputFormField(&pair.first, upper + QStringLiteral(" PASSWORD"),
@@ -71,6 +88,9 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
 
 void SetPasswordsScreen::save() {
     for (const Pair& pair : m_pairs) {
+        if (!pair.asked) {
+            continue;
+        }
         if (pair.first.isEmpty() || pair.again.isEmpty()) {
             showWarning(
                 QStringLiteral("PLEASE ENTER THE %1 PASSWORD TWICE").arg(pair.role.toUpper()),
@@ -82,8 +102,18 @@ void SetPasswordsScreen::save() {
                 QStringLiteral("THE TWO %1 PASSWORDS DO NOT MATCH").arg(pair.role.toUpper()), this);
             return;
         }
+        // Checked for all before any is stored, so a refusal stores none.
+        if (const auto why = Passwords::refusal(pair.first.text())) {
+            showWarning(QStringLiteral("THE %1 PASSWORD IS NOT ACCEPTED: %2")
+                            .arg(pair.role.toUpper(), why->toUpper()),
+                        this);
+            return;
+        }
     }
     for (Pair& pair : m_pairs) {
+        if (!pair.asked) {
+            continue;
+        }
         QString error;
         if (!Passwords::set(*Passwords::fromName(pair.role), pair.first.text(), &error)) {
             showWarning(QStringLiteral("PASSWORDS NOT SAVED: ") + error, this);

@@ -5,21 +5,23 @@
 #include "TextField.h"
 #include "app/Screen.h"
 
-// Shown once, on an installation where no role password is configured yet: the
-// three role passwords and the questionnaire password, each typed twice. Only
-// their hashes are stored.
+// Shown at start while any role password is missing: asks for exactly the
+// passwords not configured yet (of the three roles and the questionnaire), each
+// typed twice; those already set are neither shown nor changed. Only their
+// hashes are stored.
 class SetPasswordsScreen : public Screen {
     Q_OBJECT
   public:
     explicit SetPasswordsScreen(AppRoutes& routes);
 
-    // Checks the eight entries and stores the four passwords; opens the login
-    // screen when they are stored.
+    // Checks the entries shown and stores their passwords; opens the login screen
+    // when they are stored.
     void save();
 
   private:
     struct Pair {
-        QString role;  // "user", "admin", "jco", "questionnaire"
+        QString role;        // "user", "admin", "jco", "questionnaire"
+        bool asked = false;  // missing, so shown on the screen
         TextField first;
         TextField again;
     };

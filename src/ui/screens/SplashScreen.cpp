@@ -52,7 +52,8 @@ void SplashScreen::starttimer() {
         return;
     }
     QTimer::singleShot(routes().delays().splashMs, this, [this] {
-        if (Passwords::anyRolePasswordSet()) {
+        // A role without a password could never log in.
+        if (Passwords::allRolePasswordsSet()) {
             routes().gotologin();
         } else {
             routes().gotoSetPasswords();

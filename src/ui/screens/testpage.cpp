@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "CommonProvider.h"
@@ -44,6 +45,29 @@ const QColor kPanel(0, 30, 56, 200);
 const QColor kRow(0, 62, 105, 150);
 const QColor kRowChosen(38, 140, 202, 110);
 const QString kCaptionColour = QStringLiteral("#9FD3F5");
+
+// The page's spacing; from a window lower than kRoomyHeight on, the tight one, so that a
+// question with its four options fits the smallest window.
+struct PageSpacing {
+    int bodyTop;
+    int bodySpacing;
+    int bandMargin;
+    int cardTop;
+    int cardBottom;
+    int cardSpacing;
+    int optionTop;
+    int optionHeight;
+    int optionSpacing;
+    int textSize;         // of the page's text
+    int countSpacing;     // between the count list and its follow-up
+    int followUpSpacing;  // between a follow-up's caption and its box
+};
+constexpr PageSpacing kRoomy{14, 12, 10, 22, 16, 14, 4, 54, 10, 20, 14, 10};
+constexpr PageSpacing kTight{6, 6, 5, 12, 8, 8, 0, 42, 5, 18, 6, 4};
+constexpr int kRoomyHeight = 800;
+// Room at the bottom for the notice bar, so a warning never covers the buttons.
+constexpr int kNoticeRoom = 56;
+constexpr int kSideMargin = 70;
 
 QString optionLabel(const QuestionsModal& q, int option) {
     const QString* labels[4] = {&q.labela, &q.labelb, &q.labelc, &q.labeld};
@@ -101,25 +125,22 @@ testpage::testpage(AppRoutes& routes) : Screen(routes, QStringLiteral("testpage"
     column->addWidget(appbar);
 
     auto* body = new QVBoxLayout;
-    // Room at the bottom for the notice bar, so a warning never covers the buttons.
-    body->setContentsMargins(70, 14, 70, 56);
-    body->setSpacing(12);
+    m_body = body;
     body->addWidget(buildHeader());
     body->addWidget(new Semibold(QStringLiteral("QUESTIONNAIRE"), {.size = 26}, m_content));
 
     auto* card = new RoundedPanel(kPanel, 18, m_content);
     card->setBorder(QColor(38, 140, 202, 160), 1.0);
     auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(30, 22, 30, 16);
-    cardColumn->setSpacing(14);
+    m_cardColumn = cardColumn;
 
     m_nodata = new Nodata(card);
     cardColumn->addWidget(m_nodata);
 
     m_pageArea = new QWidget(card);
     auto* pageColumn = new QVBoxLayout(m_pageArea);
+    m_pageColumn = pageColumn;
     pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->setSpacing(14);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(18);
     m_badge = new PageBadge(m_pageArea);
@@ -137,12 +158,36 @@ testpage::testpage(AppRoutes& routes) : Screen(routes, QStringLiteral("testpage"
     m_strip = new ProgressStrip(m_pageArea);
     pageColumn->addWidget(m_strip);
 
-    m_bodies = new QStackedWidget(m_pageArea);
-    m_bodies->addWidget(buildQuestionBody());
-    m_bodies->addWidget(buildLoansBody());
-    m_bodies->addWidget(buildSimBody());
-    m_bodies->addWidget(buildSuggestionBody());
-    pageColumn->addWidget(m_bodies, 1);
+    // The four bodies in one column, only the page's own shown: unlike a stacked widget,
+    // the column asks for the room of the body on show alone.
+    m_bodies = new QWidget(m_pageArea);
+    auto* bodies = new QVBoxLayout(m_bodies);
+    bodies->setContentsMargins(0, 0, 0, 0);
+    m_bodyPages = {buildQuestionBody(), buildLoansBody(), buildSimBody(), buildSuggestionBody()};
+    for (QWidget* page : m_bodyPages) {
+        bodies->addWidget(page);
+        page->hide();
+    }
+    // When the window is too low for the page even with tight spacing (a long question
+    // at the smallest window), the page's body scrolls rather than overlap.
+    m_bodyScroll = new QScrollArea(m_pageArea);
+    m_bodyScroll->setObjectName(QStringLiteral("pageBody"));
+    m_bodyScroll->setWidget(m_bodies);
+    m_bodyScroll->setWidgetResizable(true);
+    m_bodyScroll->setFrameShape(QFrame::NoFrame);
+    m_bodyScroll->setFocusPolicy(Qt::NoFocus);
+    m_bodyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bodyScroll->setStyleSheet(
+        QStringLiteral(
+            "QScrollArea { background: transparent; }"
+            "QScrollBar:vertical { background: %1; width: 10px; margin: 0; border-radius: 5px; }"
+            "QScrollBar::handle:vertical { background: %2; min-height: 24px; border-radius: 5px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(AppColors::darkBlue.name(), AppColors::lightBlue.name()));
+    m_bodyScroll->viewport()->setAutoFillBackground(false);
+    m_bodies->setAutoFillBackground(false);
+    pageColumn->addWidget(m_bodyScroll, 1);
 
     m_hint = new Regular(QString(),
                          {.size = 13, .colour = kCaptionColour, .maxLines = 1, .centred = true},
@@ -180,6 +225,13 @@ testpage::testpage(AppRoutes& routes) : Screen(routes, QStringLiteral("testpage"
     body->addWidget(m_buttonRow);
     column->addLayout(body, 1);
     m_screens->addWidget(m_content);
+    applySpacing();
+    // What takes the keyboard in a body that scrolls is brought into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_bodies->isAncestorOf(now)) {
+            m_bodyScroll->ensureWidgetVisible(now, 0, 0);
+        }
+    });
 
     watch(&provider());
     build();
@@ -190,7 +242,7 @@ QWidget* testpage::buildHeader() {
     band->setObjectName(QStringLiteral("header"));
     band->setBorder(QColor(38, 140, 202, 160), 1.0);
     auto* row = new QHBoxLayout(band);
-    row->setContentsMargins(24, 10, 24, 10);
+    m_band = row;
     row->setSpacing(24);
     const QString captions[4] = {QStringLiteral("ARMY NO"), QStringLiteral("RANK"),
                                  QStringLiteral("NAME"), QStringLiteral("COY/SQN/BTY")};
@@ -213,14 +265,12 @@ QWidget* testpage::buildHeader() {
 QWidget* testpage::buildQuestionBody() {
     auto* page = new QWidget;
     auto* rows = new QVBoxLayout(page);
-    rows->setContentsMargins(0, 4, 0, 0);
-    rows->setSpacing(10);
+    m_optionColumn = rows;
     for (int i = 0; i < 4; ++i) {
         auto* row = new RoundedPanel(kRow, 10, page);
+        row->setObjectName(QStringLiteral("option %1").arg(kLetters[i]));
         row->setBorder(QColor(177, 177, 177, 110), 1.0);
-        row->setMinimumHeight(54);
         auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(18, 6, 12, 6);
         line->setSpacing(14);
         auto* letter = new Semibold(kLetters[i], {.size = 18, .maxLines = 1}, row);
         letter->setFixedWidth(30);
@@ -256,7 +306,6 @@ QWidget* testpage::buildCountBody(const CountPage& spec, CustomDropdown*& dropdo
     auto* page = new QWidget;
     auto* rows = new QVBoxLayout(page);
     rows->setContentsMargins(0, 4, 0, 0);
-    rows->setSpacing(14);
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(20);
     countRow->addWidget(countLabel(spec.caption));
@@ -280,7 +329,6 @@ QWidget* testpage::buildCountBody(const CountPage& spec, CustomDropdown*& dropdo
     followUp = new QWidget(page);
     auto* follow = new QVBoxLayout(followUp);
     follow->setContentsMargins(0, 0, 0, 0);
-    follow->setSpacing(10);
     follow->addLayout(followUpCaption);
     follow->addWidget(textBox(box, spec.field, spec.boxName));
     rows->addWidget(followUp);
@@ -326,6 +374,54 @@ QWidget* testpage::buildSuggestionBody() {
         textBox(m_suggestion, &provider().suggestionCtrl, QStringLiteral("suggestionCtrl")));
     rows->addStretch(1);
     return page;
+}
+
+void testpage::applySpacing() {
+    const bool tight = height() > 0 && height() < kRoomyHeight;
+    if (tight == m_tight && m_spacingApplied) {
+        return;
+    }
+    m_spacingApplied = true;
+    m_tight = tight;
+    const PageSpacing& s = tight ? kTight : kRoomy;
+    m_body->setContentsMargins(kSideMargin, s.bodyTop, kSideMargin, kNoticeRoom);
+    m_body->setSpacing(s.bodySpacing);
+    m_band->setContentsMargins(24, s.bandMargin, 24, s.bandMargin);
+    m_cardColumn->setContentsMargins(30, s.cardTop, 30, s.cardBottom);
+    m_cardColumn->setSpacing(s.cardSpacing);
+    m_pageColumn->setSpacing(s.cardSpacing);
+    m_optionColumn->setContentsMargins(0, s.optionTop, 0, 0);
+    m_optionColumn->setSpacing(s.optionSpacing);
+    m_pageText->setFont(Semibold::makeFont(s.textSize));
+    for (QWidget* followUp : {m_loanFollowUp, m_simFollowUp}) {
+        followUp->parentWidget()->layout()->setSpacing(s.countSpacing);
+        followUp->layout()->setSpacing(s.followUpSpacing);
+    }
+    // The square sets a row's height; the margins around it make up the rest, so that
+    // the rows ask for no more room than they get.
+    const int around = qMax(0, (s.optionHeight - AnswerSquare::kSide) / 2);
+    for (QWidget* row : m_optionRows) {
+        row->setMinimumHeight(s.optionHeight);
+        row->layout()->setContentsMargins(18, around, 12, around);
+    }
+}
+
+void testpage::resizeEvent(QResizeEvent* event) {
+    applySpacing();
+    Screen::resizeEvent(event);
+}
+
+void testpage::showBody(int index) {
+    if (index == m_bodyIndex) {
+        return;
+    }
+    // Show before hiding, so the keyboard never falls out of the page meanwhile.
+    m_bodyPages[index]->show();
+    if (m_bodyIndex >= 0) {
+        m_bodyPages[m_bodyIndex]->hide();
+    }
+    m_bodyIndex = index;
+    m_bodyScroll->verticalScrollBar()->setValue(0);
 }
 
 void testpage::initState() {
@@ -401,7 +497,7 @@ void testpage::build() {
                 m_squares[i]->setChosen(chosen);
                 static_cast<RoundedPanel*>(m_optionRows[i])->setFill(chosen ? kRowChosen : kRow);
             }
-            m_bodies->setCurrentIndex(0);
+            showBody(0);
             m_hint->setText(
                 QStringLiteral("PRESS A, B, C OR D (OR 1 TO 4) TO CHOOSE  \u00B7  "
                                "ENTER: NEXT"));
@@ -411,19 +507,19 @@ void testpage::build() {
             m_pageText->setText(kLoansText);
             m_loanCount->setValue(p.selectedLoanCount.value_or(QString()));
             m_loanFollowUp->setVisible(ExamRules::showsLoanAbout(p.selectedLoanCount));
-            m_bodies->setCurrentIndex(1);
+            showBody(1);
             m_hint->setText(kListHint);
             break;
         case Page::Sim:
             m_pageText->setText(kSimText);
             m_simCount->setValue(p.selectedSimCount.value_or(QString()));
             m_simFollowUp->setVisible(ExamRules::showsSimPurpose(p.selectedSimCount));
-            m_bodies->setCurrentIndex(2);
+            showBody(2);
             m_hint->setText(kListHint);
             break;
         case Page::Suggestion:
             m_pageText->setText(kSuggestionText);
-            m_bodies->setCurrentIndex(3);
+            showBody(3);
             m_hint->setText(QStringLiteral("ENTER: NEW LINE  \u00B7  CTRL+ENTER: FINISH"));
             break;
     }
@@ -482,6 +578,7 @@ void testpage::choose(int option) {
     q.answer = optionWeight(q, option);
     p.notifyListeners();
     build();
+    m_bodyScroll->ensureWidgetVisible(m_optionRows[option], 0, 0);
 }
 
 void testpage::next() {
@@ -561,6 +658,9 @@ void testpage::showStoredPopup() {
     }
     m_storedPopup = childpopup(
         this, new Successpopup(QStringLiteral("EXAMINATION COMPLETE"), [this] { saveFile(); }));
+    // The examination is stored, so its file must follow however the pop-up goes:
+    // Escape or a tap beside it does what OKAY does.
+    connect(m_storedPopup, &PopupOverlay::closed, this, [this] { saveFile(); });
 }
 
 void testpage::saveFile() {

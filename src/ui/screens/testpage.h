@@ -13,9 +13,10 @@ class InputfieldWithoutBorder;
 class PageBadge;
 class PopupOverlay;
 class ProgressStrip;
+class QBoxLayout;
 class QLayout;
+class QScrollArea;
 class QStackedLayout;
-class QStackedWidget;
 class TapButton;
 
 // The examination: one question per page, then the loans, SIM-card and suggestion
@@ -45,6 +46,7 @@ class testpage : public Screen {
     void build() override;
     void initState() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -75,6 +77,9 @@ class testpage : public Screen {
     void pageChanged();
     void focusForPage();
     bool isShowing() const;
+    // Roomy spacing in a high window, tight spacing in a low one.
+    void applySpacing();
+    void showBody(int index);
     void showStoredPopup();
     void saveFile();
     void leave();
@@ -95,7 +100,17 @@ class testpage : public Screen {
     ElidedText* m_pageText = nullptr;
     ElidedText* m_progress = nullptr;
     ProgressStrip* m_strip = nullptr;
-    QStackedWidget* m_bodies = nullptr;
+    QWidget* m_bodies = nullptr;
+    QList<QWidget*> m_bodyPages;  // question, loans, SIM cards, suggestion
+    int m_bodyIndex = -1;
+    QScrollArea* m_bodyScroll = nullptr;
+    QBoxLayout* m_body = nullptr;
+    QBoxLayout* m_band = nullptr;
+    QBoxLayout* m_cardColumn = nullptr;
+    QBoxLayout* m_pageColumn = nullptr;
+    QBoxLayout* m_optionColumn = nullptr;
+    bool m_tight = false;
+    bool m_spacingApplied = false;
     QWidget* m_optionRows[4] = {};
     ElidedText* m_optionLabels[4] = {};
     AnswerSquare* m_squares[4] = {};

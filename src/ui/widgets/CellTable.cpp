@@ -28,6 +28,7 @@ CellTable::CellTable(const QStringList& headings, int wideColumn, int rows, cons
             heading->setToolTip(headings[c]);  // cut short in a narrow window
         }
         m_grid->addWidget(heading, 0, c);
+        m_headings << heading;
         m_grid->setColumnStretch(c, c == wideColumn ? 2 : 1);
     }
     for (int r = 0; r < rows; ++r) {
@@ -51,6 +52,25 @@ Datalistwidget* CellTable::cellAt(int row, int column) const {
 
 void CellTable::setColumnMinimumWidth(int column, int width) {
     m_grid->setColumnMinimumWidth(column, width);
+}
+
+void CellTable::setColumnWeights(const QList<int>& weights) {
+    for (int c = 0; c < weights.size(); ++c) {
+        m_grid->setColumnStretch(c, weights[c]);
+    }
+}
+
+void CellTable::setCellInset(int inset) {
+    QList<QWidget*> all = m_headings;
+    for (const QList<Datalistwidget*>& row : m_rows) {
+        all.append({row.begin(), row.end()});
+    }
+    for (QWidget* widget : all) {
+        if (QLayout* layout = widget->layout()) {
+            const QMargins m = layout->contentsMargins();
+            layout->setContentsMargins(inset, m.top(), inset, m.bottom());
+        }
+    }
 }
 
 void CellTable::showRows(int count) {

@@ -25,6 +25,11 @@ class CellTable : public QWidget {
     int rowCount() const { return int(m_rows.size()); }
     Datalistwidget* cellAt(int row, int column) const;
     void setColumnMinimumWidth(int column, int width);
+    // The share of the width each column gets, in column order (instead of the wide
+    // column taking twice the others').
+    void setColumnWeights(const QList<int>& weights);
+    // Room at the left and right of every heading and cell, so the width goes to the text.
+    void setCellInset(int inset);
 
     // Shows the first `count` rows.
     void showRows(int count);
@@ -33,6 +38,7 @@ class CellTable : public QWidget {
 
   private:
     QGridLayout* m_grid;
+    QList<QWidget*> m_headings;
     QList<QList<Datalistwidget*>> m_rows;
     QWidget* m_nodata;
 };

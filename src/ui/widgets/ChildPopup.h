@@ -9,4 +9,8 @@ class QWidget;
 // the returned pop-up's close() or closeTopmostPopup(context).
 PopupOverlay* childpopup(QWidget* context, QWidget* element);
 
+// The same panel for work under way: it shows at once, and neither a tap on the
+// backdrop nor Escape closes it; the work closes it when it ends.
+PopupOverlay* childpopupUntilClosed(QWidget* context, QWidget* element);
+
 inline constexpr int kChildPopupGrowMs = 500;

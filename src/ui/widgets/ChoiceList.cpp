@@ -150,7 +150,15 @@ void ChoiceList::place() {
         return;
     }
     const QRect anchorBox(m_anchor->mapTo(target, QPoint(0, 0)), m_anchor->size());
-    const int rows = int(qMin<qsizetype>(qMax<qsizetype>(count(), 1), kVisibleRows));
+    int rows = int(qMin<qsizetype>(qMax<qsizetype>(count(), 1), kVisibleRows));
+    if (m_floor && target->isAncestorOf(m_floor)) {
+        const int floorTop = m_floor->mapTo(target, QPoint(0, 0)).y();
+        const int room = floorTop - kFloorGap - (anchorBox.bottom() + 2);
+        rows = qBound(1, qMin(rows, (room - 2) / kRowHeight), kVisibleRows);
+        setGeometry(anchorBox.left(), anchorBox.bottom() + 2, anchorBox.width(),
+                    rows * kRowHeight + 2);
+        return;
+    }
     int height = rows * kRowHeight + 2;
     const int below = target->height() - anchorBox.bottom() - 4;
     const int above = anchorBox.top() - 4;

@@ -22,6 +22,10 @@ class ChoiceList : public QListView {
 
     // Shows the list under the anchor (above it when there is no room below).
     void open();
+    // With a floor the list always opens under the anchor and ends above the floor's top,
+    // showing as many whole rows as fit there: it never covers the floor (the buttons
+    // under a field).
+    void setFloor(QWidget* floor) { m_floor = floor; }
     void dismiss();
     bool isOpen() const { return isVisible(); }
 
@@ -31,6 +35,7 @@ class ChoiceList : public QListView {
 
     static constexpr int kRowHeight = 36;
     static constexpr int kVisibleRows = 7;
+    static constexpr int kFloorGap = 6;  // between the list and its floor
 
   signals:
     void picked(const QString& text);
@@ -45,6 +50,7 @@ class ChoiceList : public QListView {
     void moveHighlight(int steps);
 
     QPointer<QWidget> m_anchor;
+    QPointer<QWidget> m_floor;
     QStringListModel* m_model;
     bool m_watchingApp = false;
 };

@@ -26,8 +26,9 @@ std::optional<std::optional<QDate>>& nextAnswer() {
     return answer;
 }
 
+// English three-letter months ("Sep", never "Sept") whatever the machine's language.
 const QLocale& english() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedKingdom);
+    static const QLocale locale = QLocale::c();
     return locale;
 }
 
@@ -40,8 +41,27 @@ QString calendarStyle() {
                "QCalendarWidget QToolButton:hover { background: %2; }"
                "QCalendarWidget QToolButton::menu-indicator { image: none; }"
                "QCalendarWidget QMenu { background: white; color: black; }"
-               "QCalendarWidget QSpinBox { background: white; color: black;"
-               "  selection-background-color: %1; font-size: 15px; }"
+               // The year editor: white figures on the bar's blue, light blue arrow buttons.
+               "QCalendarWidget QSpinBox { background: %1; color: white;"
+               "  border: 1px solid %2; border-radius: 4px; padding: 1px 24px 1px 6px;"
+               "  font-family: 'Roboto'; font-weight: bold; font-size: 15px;"
+               "  selection-background-color: %2; selection-color: white; }"
+               "QCalendarWidget QSpinBox::up-button, QCalendarWidget QSpinBox::down-button {"
+               "  subcontrol-origin: border; width: 20px; background: %2; border: none; }"
+               "QCalendarWidget QSpinBox::up-button { subcontrol-position: top right;"
+               "  border-top-right-radius: 3px; }"
+               "QCalendarWidget QSpinBox::down-button { subcontrol-position: bottom right;"
+               "  border-bottom-right-radius: 3px; }"
+               "QCalendarWidget QSpinBox::up-button:hover,"
+               "  QCalendarWidget QSpinBox::down-button:hover { background: #4FA8DE; }"
+               "QCalendarWidget QSpinBox::up-arrow { image: url(:/assets/icons/arrow-up.svg);"
+               "  width: 14px; height: 14px; }"
+               "QCalendarWidget QSpinBox::down-arrow { image: url(:/assets/icons/arrow-down.svg);"
+               "  width: 14px; height: 14px; }"
+               "QCalendarWidget QSpinBox::up-arrow:disabled, QCalendarWidget "
+               "QSpinBox::up-arrow:off,"
+               "  QCalendarWidget QSpinBox::down-arrow:disabled,"
+               "  QCalendarWidget QSpinBox::down-arrow:off { image: none; }"
                "QCalendarWidget QAbstractItemView { font-family: 'Nunito Sans'; font-size: 14px;"
                "  background: white; selection-background-color: %1; selection-color: white;"
                "  outline: 0; }"

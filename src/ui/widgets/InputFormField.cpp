@@ -1,6 +1,7 @@
 #include "InputFormField.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,7 +29,8 @@ InputFormField::InputFormField(TextField* field, const QString& hint, Options op
       m_filters(std::move(options.inputFormatter)),
       m_maxLength(options.maxLength),
       m_validator(std::move(options.validator)),
-      m_editable(options.editable) {
+      m_editable(options.editable),
+      m_messageReserved(options.messageLines > 0) {
     Q_ASSERT(field);
     if (!field->objectName().isEmpty()) {
         setObjectName(field->objectName());
@@ -65,7 +67,12 @@ InputFormField::InputFormField(TextField* field, const QString& hint, Options op
     m_error->setFont(errorFont);
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::warning.name()));
     m_error->setWordWrap(true);
-    m_error->hide();
+    if (m_messageReserved) {
+        m_error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_error->setFixedHeight(options.messageLines * QFontMetrics(errorFont).lineSpacing());
+    } else {
+        m_error->hide();
+    }
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +153,7 @@ QString InputFormField::errorText() const {
 
 void InputFormField::setErrorText(const QString& message) {
     m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
+    m_error->setVisible(m_messageReserved || !message.isEmpty());
 }
 
 void InputFormField::updateOutline() {

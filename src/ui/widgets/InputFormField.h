@@ -24,6 +24,9 @@ struct InputFormFieldOptions {
     bool obscureText = false;             // characters show as dots
     QWidget* suffix = nullptr;            // at the end of the entry (an eye symbol); owned
     FieldValidator validator{};
+    // Lines kept free beneath the entry for its message, so that nothing around it moves
+    // when one appears; 0: the message takes room only while it shows.
+    int messageLines = 0;
 };
 
 // A one-line entry on a white card with a rounded outline, showing its hint while empty.
@@ -82,6 +85,7 @@ class InputFormField : public QWidget {
     int m_maxLength;
     Validator m_validator;
     bool m_editable;
+    bool m_messageReserved;
     QString m_accepted;  // the text as last accepted, to turn back an edit over the limit
 };
 

@@ -200,10 +200,17 @@ void PopupOverlay::finishAnimation() {
 
 void PopupOverlay::placeCard() {
     const QSize room = size() - QSize(2 * kWindowMargin, 2 * kWindowMargin);
-    const QSize hint = m_card->sizeHint().expandedTo(m_card->minimumSizeHint());
-    const int width = qBound(0, hint.width(), qMax(0, room.width()));
+    // A layout's hint ignores a fixed or minimum size set on the card itself; the box
+    // must be the size the card will really take, or it is not centred.
+    const QSize hint = m_card->sizeHint()
+                           .expandedTo(m_card->minimumSizeHint())
+                           .expandedTo(m_card->minimumSize())
+                           .boundedTo(m_card->maximumSize());
+    const int width =
+        qBound(m_card->minimumWidth(), hint.width(), qMax(m_card->minimumWidth(), room.width()));
     int height = m_card->hasHeightForWidth() ? m_card->heightForWidth(width) : hint.height();
-    height = qBound(0, height, qMax(0, room.height()));
+    height = qBound(m_card->minimumHeight(), height, qMax(m_card->minimumHeight(), room.height()));
+    height = qMin(height, m_card->maximumHeight());
     const QRect box(QPoint((this->width() - width) / 2, (this->height() - height) / 2),
                     QSize(width, height));
     if (m_card->geometry() != box) {

@@ -73,6 +73,12 @@ void SearchField::hideSuggestions() {
     }
 }
 
+void SearchField::setListFloor(QWidget* floor) {
+    if (m_list) {
+        m_list->setFloor(floor);
+    }
+}
+
 bool SearchField::isListOpen() const {
     return m_list && m_list->isOpen();
 }
@@ -104,10 +110,13 @@ bool SearchField::entryEvent(QEvent* event) {
             return false;
         }
         case QEvent::FocusIn: {
-            // Focus given back when a pop-up closes or the window is activated does not
-            // open the list, or closing the list would open it again.
+            // Only the operator's own move to the entry opens the list. Focus given back
+            // when a pop-up closes or the window is activated does not, or closing the list
+            // would open it again; nor does focus the program gives when a screen opens,
+            // where the list would cover the screen before anything is typed.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
                 QTimer::singleShot(0, this, [this] {
                     if (lineEdit()->hasFocus()) {
                         showSuggestions();

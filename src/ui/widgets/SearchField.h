@@ -9,7 +9,8 @@
 
 // An entry with suggestions. While the operator types it offers every suggestion whose
 // text contains the typed text, both compared in lower case, and every suggestion while
-// the entry is empty (also when the entry gains focus by a tap or Tab). Tapping a
+// the entry is empty (also when the entry gains focus by a tap or Tab, but not when the
+// program gives it the keyboard, as a screen does when it opens). Tapping a
 // suggestion (or Enter on the highlighted one) puts its text into the entry and its
 // TextField, with the cursor at the end, and closes the list. Fast with 100,000
 // suggestions: matching is one pass over lower-cased copies, and rows are not widgets.
@@ -31,6 +32,8 @@ class SearchField : public InputFormField {
     void hideSuggestions();
     bool isListOpen() const;
     ChoiceList* list() const { return m_list; }
+    // The list opens under the entry and ends above `floor` (see ChoiceList::setFloor).
+    void setListFloor(QWidget* floor);
 
     // Puts `suggestion` into the entry as a tap on it does.
     void pick(const QString& suggestion);

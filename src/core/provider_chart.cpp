@@ -1,0 +1,92 @@
+// The category chart of one battalion: its choice lists and its columns.
+#include "ChartPoints.h"
+#include "CommonProvider.h"
+#include "Distinct.h"
+#include "Filters.h"
+#include "Log.h"
+
+namespace {
+
+// Each `field` of `users` once, with `heading` in front unless the list is empty
+// or already begins with it.
+QStringList headedChoices(const UserList& users, QString UsersModal::*field,
+                          const QString& heading) {
+    QStringList list =
+        eachOnce(users, [field](const UserPtr& u) -> const QString& { return (*u).*field; });
+    if (!list.isEmpty() && list.constFirst() != heading) {
+        list.prepend(heading);
+    }
+    return list;
+}
+
+}  // namespace
+
+bool CommonProvider::getgraph(bool fullReload) {
+    isGraphLoading = true;
+    graphUsers = Filters::inBattalion(allUsers, chartBn);
+
+    if (fullReload) {
+        coyFilterOptions = headedChoices(graphUsers, &UsersModal::coy_sqn_bty, Filters::CoyHeading);
+        rankFilterOptions = headedChoices(graphUsers, &UsersModal::rank, Filters::RankHeading);
+        serviceFilterOptions =
+            headedChoices(graphUsers, &UsersModal::service, Filters::ServiceHeading);
+        const QStringList categories = ChartPoints::categoryList(criteriaNames);
+        userCategoryList = categories;
+        graphLabels = categories;
+        selectedCriteriaFilter = Filters::CriteriaHeading;
+        notifyListeners();
+    }
+    notifyListeners();
+    chartData.clear();
+
+    // The rank choices follow the company, the service choices the company and the
+    // rank; a selection no longer offered goes back to its heading entry.
+    const UserList ofCoy = Filters::keepEqual(graphUsers, &UsersModal::coy_sqn_bty,
+                                              selectedCoyFilter, Filters::CoyHeading);
+    rankFilterOptions = headedChoices(ofCoy, &UsersModal::rank, Filters::RankHeading);
+    if (!rankFilterOptions.contains(selectedRankFilter)) {
+        selectedRankFilter = Filters::RankHeading;
+    }
+    const UserList ofRank =
+        Filters::keepEqual(ofCoy, &UsersModal::rank, selectedRankFilter, Filters::RankHeading);
+    serviceFilterOptions = headedChoices(ofRank, &UsersModal::service, Filters::ServiceHeading);
+    if (!serviceFilterOptions.contains(selectedServiceFilter)) {
+        selectedServiceFilter = Filters::ServiceHeading;
+    }
+
+    const QStringList categories =
+        ChartPoints::categoriesToDraw(graphLabels, selectedCriteriaFilter);
+    // The columns and the colours read the same category rows.
+    relabelScores(graphUsers);
+    jcoreviewvalue(graphUsers);
+    chartData = ChartPoints::compute(allUsers, chartBn,
+                                     {selectedCoyFilter, selectedRankFilter, selectedServiceFilter},
+                                     categories);
+    qCDebug(lcDiag) << "getgraph:" << chartBn << graphUsers.size() << "soldiers,"
+                    << chartData.size() << "columns";
+    notifyListeners();
+
+    // The data page shows, after the chart, the soldiers the chart's selections pick.
+    getbnfilter(true);
+
+    isGraphLoading = false;
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::startchart() {
+    selectedCoyFilter = Filters::CoyHeading;
+    selectedRankFilter = Filters::RankHeading;
+    selectedServiceFilter = Filters::ServiceHeading;
+    isGraphLoading = true;
+    notifyListeners();
+    if (!getuserwithoutlimit()) {
+        isGraphLoading = false;
+        reportFailure(QStringLiteral("CHART NOT LOADED"));
+        notifyListeners();
+        return false;
+    }
+    getgraph(true);
+    jcoreviewvalue(allUsers);
+    return true;
+}

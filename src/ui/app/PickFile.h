@@ -1,0 +1,17 @@
+#pragma once
+
+class CommonProvider;
+class QWidget;
+
+// The upload of a personnel file, as the data page's upload icon and the JCO
+// list's IMPORT start it: the file dialog, then CommonProvider::pickFile. An import
+// of more than a few thousand rows shows a progress pop-up with CANCEL (which
+// stores nothing); the screen stays responsive meanwhile. Then the notices on the
+// window of `screen`: the refusals and failures as warnings; after an import, the
+// green "DATA UPLOADING PLEASE WAIT FOR SOME TIME" and a pop-up with the numbers of
+// soldiers added, updated and skipped. The personnel are reloaded in every case.
+// Returns true when done (whatever the outcome), as the screens expect.
+bool pickFile(QWidget* screen, CommonProvider& provider);
+
+// Imports that are expected to have at least this many rows show the progress pop-up.
+inline constexpr long long kProgressPopupRows = 2000;

@@ -1,0 +1,435 @@
+#include "Chartpage.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "ChartPoints.h"
+#include "CommonProvider.h"
+#include "ExportFiles.h"
+#include "Filters.h"
+#include "Log.h"
+#include "Paths.h"
+#include "screens/FilterDropdowns.h"
+#include "widgets/AppColors.h"
+#include "widgets/ChildPopup.h"
+#include "widgets/Coalesced.h"
+#include "widgets/CustomDropdown.h"
+#include "widgets/HexColor.h"
+#include "widgets/IconButton.h"
+#include "widgets/Loading.h"
+#include "widgets/MyButton.h"
+#include "widgets/Nodata.h"
+#include "widgets/Notices.h"
+#include "widgets/PopupOverlay.h"
+#include "widgets/RoundedPanel.h"
+#include "widgets/TextStyles.h"
+
+namespace {
+
+enum Page { LoadingPage, ChartPage, NodataPage };
+
+constexpr int kFieldWidth = 210;
+const QColor kGridColour(255, 255, 255, 40);
+const QColor kAxisText(255, 255, 255, 230);
+
+// A step of 1, 2 or 5 times a power of ten that cuts `top` into about five parts,
+// so the value axis shows whole numbers only.
+int tickStep(int top) {
+    const double rough = std::max(1.0, top / 5.0);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= rough) {
+            return static_cast<int>(factor * power);
+        }
+    }
+    return static_cast<int>(10 * power);
+}
+
+QFont axisFont(int size) {
+    return Semibold::makeFont(size);
+}
+
+}  // namespace
+
+Chartpage::Chartpage(CommonProvider& provider, QWidget* parent)
+    : QWidget(parent), m_provider(provider) {
+    setObjectName(QStringLiteral("Chartpage"));
+    CommonProvider& p = m_provider;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(10);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(14);
+    auto* title = new Semibold(QStringLiteral("GRAPHICAL ANALYSIS"),
+                               {.size = 22, .maxLines = 1, .start = true}, this);
+    title->setObjectName(QStringLiteral("title"));
+    titleRow->addWidget(title, 1);
+    m_save = new MyButton(
+        QStringLiteral("SAVE CHART"), [this] { saveChart(); }, {.height = 36, .width = 150}, this);
+    titleRow->addWidget(m_save);
+    titleRow->addWidget(new IconButton(
+        QStringLiteral("close"), [this] { closePopup(); },
+        {.size = 22, .tint = AppColors::white, .fallback = QStringLiteral("\u2715"), .hint = {}},
+        this));
+    column->addLayout(titleRow);
+    auto* divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 110);"));
+    column->addWidget(divider);
+
+    column->addWidget(new Semibold(QStringLiteral("SELECT BN TO FILTER :"),
+                                   {.size = 15, .maxLines = 1, .start = true}, this));
+
+    m_bn = new CustomDropdown(
+        p.chartBn, p.chartBnOptions, [this](const QString& v) { chooseBn(v); },
+        QStringLiteral("BN"));
+    m_coy = new CustomDropdown(
+        p.selectedCoyFilter, p.coyFilterOptions,
+        [this](const QString& v) { chooseAndRedraw(&CommonProvider::selectedCoyFilter, v); },
+        QStringLiteral(" COY/SQN/BTY"));
+    m_rank = new CustomDropdown(
+        p.selectedRankFilter, p.rankFilterOptions,
+        [this](const QString& v) { chooseAndRedraw(&CommonProvider::selectedRankFilter, v); },
+        QStringLiteral(" RANK"));
+    m_service = new CustomDropdown(
+        p.selectedServiceFilter, p.serviceFilterOptions,
+        [this](const QString& v) { chooseAndRedraw(&CommonProvider::selectedServiceFilter, v); },
+        QStringLiteral(" SERVICE"));
+    m_criteria = new CustomDropdown(
+        p.selectedCriteriaFilter, p.graphLabels,
+        [this](const QString& v) { chooseAndRedraw(&CommonProvider::selectedCriteriaFilter, v); },
+        QStringLiteral(" CRITERIA"));
+    auto* selections = new QHBoxLayout;
+    selections->setSpacing(14);
+    for (CustomDropdown* dropdown : {m_bn, m_coy, m_rank, m_service, m_criteria}) {
+        QWidget* box = labelledDropdown(dropdown, 0, this);
+        box->setMaximumWidth(kFieldWidth + 60);
+        box->setMinimumWidth(120);
+        selections->addWidget(box, 1);
+    }
+    selections->addStretch(0);
+    column->addLayout(selections);
+
+    m_pages = new QStackedLayout;
+    m_pages->addWidget(new Loading(this, 44));
+    m_view = new QChartView(this);
+    m_view->setObjectName(QStringLiteral("chart"));
+    m_view->setRenderHint(QPainter::Antialiasing);
+    m_view->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setMinimumHeight(240);
+    m_pages->addWidget(m_view);
+    m_pages->addWidget(new Nodata(this));
+    column->addLayout(m_pages, 1);
+
+    // The breakdown of a column, beside it; it lets the pointer through to the bars.
+    m_breakdown = new RoundedPanel(QColor(0, 24, 44, 240), 8, this);
+    m_breakdown->setObjectName(QStringLiteral("breakdown"));
+    m_breakdown->setBorder(AppColors::lightBlue, 1.0);
+    m_breakdown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* breakdownLayout = new QVBoxLayout(m_breakdown);
+    breakdownLayout->setContentsMargins(12, 8, 12, 8);
+    m_breakdownText = new Semibold(QString(), {.size = 13, .start = true}, m_breakdown);
+    breakdownLayout->addWidget(m_breakdownText);
+    m_breakdown->hide();
+
+    m_redraw = new Coalesced(this, [this] { build(); });
+    connect(&p, &CommonProvider::changed, m_redraw, &Coalesced::request);
+    build();
+}
+
+PopupOverlay* Chartpage::open(CommonProvider& provider, QWidget* parentScreen) {
+    return childpopup(parentScreen, new Chartpage(provider));
+}
+
+QSize Chartpage::sizeHint() const {
+    // As large as the window allows, up to a size where the columns read well.
+    return {1500, 900};
+}
+
+QSize Chartpage::minimumSizeHint() const {
+    return {600, 420};
+}
+
+void Chartpage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        // The pop-up is drawn with its progress indicator before the load begins.
+        QTimer::singleShot(0, this, [this] { start(); });
+    }
+}
+
+void Chartpage::start() {
+    m_provider.startchart();
+    m_ready = true;
+    build();
+}
+
+void Chartpage::build() {
+    const CommonProvider& p = m_provider;
+    showChoice(m_bn, p.chartBnOptions, p.chartBn);
+    showChoice(m_coy, p.coyFilterOptions, p.selectedCoyFilter);
+    showChoice(m_rank, p.rankFilterOptions, p.selectedRankFilter);
+    showChoice(m_service, p.serviceFilterOptions, p.selectedServiceFilter);
+    showChoice(m_criteria, p.graphLabels, p.selectedCriteriaFilter);
+
+    if (!m_ready || p.isGraphLoading) {
+        m_pages->setCurrentIndex(LoadingPage);
+        m_save->setEnabled(false);
+        return;
+    }
+    if (p.chartData.isEmpty()) {
+        m_points.clear();
+        m_colours.clear();
+        m_pages->setCurrentIndex(NodataPage);
+        m_save->setEnabled(false);
+        return;
+    }
+    QStringList colours;
+    for (const SalesData& point : p.chartData) {
+        colours.append(ChartPoints::colourOf(point.category, p.criteriaList));
+    }
+    const auto same = [](const QList<SalesData>& a, const QList<SalesData>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const SalesData& x, const SalesData& y) {
+                              return x.category == y.category && x.selfCount == y.selfCount &&
+                                     x.jcoCount == y.jcoCount && x.commonCount == y.commonCount;
+                          });
+    };
+    if (!same(m_points, p.chartData) || colours != m_colours || !m_view->chart() ||
+        m_pages->currentIndex() != ChartPage) {
+        m_points = p.chartData;
+        m_colours = colours;
+        drawChart();
+    }
+    m_pages->setCurrentIndex(ChartPage);
+    m_save->setEnabled(true);
+}
+
+void Chartpage::drawChart() {
+    m_breakdown->hide();
+    auto* chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(4, 8, 4, 4));
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    // One set per colour, each holding its columns' heights and 0 elsewhere: the
+    // columns keep their full width and their place.
+    auto* series = new QStackedBarSeries;
+    // A few columns keep the width they have among many.
+    series->setBarWidth(0.6 * std::min(1.0, m_points.size() / 7.0));
+    QStringList setColours;
+    QList<QBarSet*> sets;
+    for (const QString& colour : std::as_const(m_colours)) {
+        if (!setColours.contains(colour)) {
+            setColours.append(colour);
+            auto* set = new QBarSet(colour);
+            const QColor c = HexColor(colour);
+            set->setColor(c);
+            set->setBorderColor(c);
+            sets.append(set);
+        }
+    }
+    int top = 0;
+    for (qsizetype i = 0; i < m_points.size(); ++i) {
+        const int height = m_points[i].selfCount + m_points[i].jcoCount;
+        top = std::max(top, height);
+        for (qsizetype s = 0; s < sets.size(); ++s) {
+            sets[s]->append(setColours[s] == m_colours[i] ? height : 0);
+        }
+    }
+    for (QBarSet* set : std::as_const(sets)) {
+        connect(set, &QBarSet::hovered, this, [this](bool status, int index) {
+            if (status) {
+                showBreakdown(index);
+            } else {
+                m_breakdown->hide();
+            }
+        });
+        connect(set, &QBarSet::clicked, this, [this](int index) { showBreakdown(index); });
+        series->append(set);
+    }
+    chart->addSeries(series);
+
+    auto* axisX = new QBarCategoryAxis;
+    for (const SalesData& point : std::as_const(m_points)) {
+        axisX->append(point.category);
+    }
+    axisX->setLabelsAngle(-90);
+    axisX->setLabelsFont(axisFont(10));
+    axisX->setLabelsColor(kAxisText);
+    axisX->setGridLineVisible(false);
+    axisX->setLinePenColor(kAxisText);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+
+    auto* axisY = new QValueAxis;
+    const int step = tickStep(top);
+    const int roundedTop = std::max(step, static_cast<int>(std::ceil(top / double(step))) * step);
+    axisY->setRange(0, roundedTop);
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(step);
+    axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->setLabelsFont(axisFont(11));
+    axisY->setLabelsColor(kAxisText);
+    axisY->setGridLineColor(kGridColour);
+    axisY->setLinePenColor(kAxisText);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+
+    QChart* old = m_view->chart();
+    m_view->setChart(chart);
+    delete old;
+}
+
+QStringList Chartpage::columnColours() const {
+    return m_colours;
+}
+
+QString Chartpage::breakdownText(int column) const {
+    if (column < 0 || column >= m_points.size()) {
+        return {};
+    }
+    const SalesData& point = m_points[column];
+    QStringList lines{point.category};
+    for (const QString& line : ChartPoints::pointText(point).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.trimmed());
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool Chartpage::isBreakdownVisible() const {
+    return m_breakdown->isVisible();
+}
+
+void Chartpage::showBreakdown(int column) {
+    const QString text = breakdownText(column);
+    QChart* chart = m_view->chart();
+    if (text.isEmpty() || !chart || chart->series().isEmpty()) {
+        m_breakdown->hide();
+        return;
+    }
+    m_breakdownText->setText(text);
+    m_breakdown->adjustSize();
+
+    // Above the column's top, or below it when the chart has no room above.
+    const SalesData& point = m_points[column];
+    const QPointF top = chart->mapToPosition(QPointF(column, point.selfCount + point.jcoCount),
+                                             chart->series().constFirst());
+    const QPoint anchor =
+        m_view->viewport()->mapTo(this, m_view->mapFromScene(chart->mapToScene(top)));
+    const QRect area = QRect(m_view->mapTo(this, QPoint(0, 0)), m_view->size());
+    const QSize size = m_breakdown->size();
+    int y = anchor.y() - size.height() - 8;
+    if (y < area.top()) {
+        y = anchor.y() + 8;
+    }
+    const int x = std::clamp(anchor.x() - size.width() / 2, area.left(),
+                             std::max(area.left(), area.right() - size.width()));
+    m_breakdown->move(x, std::min(y, std::max(area.top(), area.bottom() - size.height())));
+    m_breakdown->show();
+    m_breakdown->raise();
+}
+
+void Chartpage::chooseBn(const QString& value) {
+    if (value == Filters::BnHeading) {
+        return;
+    }
+    CommonProvider& p = m_provider;
+    p.selectedCoyFilter = Filters::CoyHeading;
+    p.selectedRankFilter = Filters::RankHeading;
+    p.selectedServiceFilter = Filters::ServiceHeading;
+    p.chartBn = value;
+    p.getgraph(true);
+}
+
+void Chartpage::chooseAndRedraw(QString CommonProvider::*selection, const QString& value) {
+    m_provider.*selection = value;
+    m_provider.getgraph(false);
+}
+
+QImage Chartpage::chartPicture() const {
+    // The selections above the chart, so the picture says what it counts.
+    const CommonProvider& p = m_provider;
+    QString caption = QStringLiteral("GRAPHICAL ANALYSIS    BN: ") + p.chartBn;
+    const std::pair<QString, const QString&> narrowing[] = {
+        {Filters::CoyHeading, p.selectedCoyFilter},
+        {Filters::RankHeading, p.selectedRankFilter},
+        {Filters::ServiceHeading, p.selectedServiceFilter},
+        {Filters::CriteriaHeading, p.selectedCriteriaFilter}};
+    for (const auto& [heading, value] : narrowing) {
+        if (value != heading) {
+            caption += QStringLiteral("    %1: %2").arg(heading, value);
+        }
+    }
+    constexpr int kCaptionHeight = 44;
+    const QSize chartSize = m_view->size();
+    QImage picture(chartSize.width(), chartSize.height() + kCaptionHeight, QImage::Format_RGB32);
+    picture.fill(AppColors::darkBlue);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(AppColors::white);
+    painter.setFont(Semibold::makeFont(14));
+    painter.drawText(QRect(16, 0, chartSize.width() - 32, kCaptionHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+    m_view->render(&painter, QRectF(QPointF(0, kCaptionHeight), chartSize),
+                   m_view->viewport()->rect());
+    painter.end();
+    return picture;
+}
+
+void Chartpage::saveChart() {
+    if (m_points.isEmpty()) {
+        return;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !chartPicture().save(&buffer, "PNG")) {
+        showWarning(QStringLiteral("CHART NOT SAVED: the picture could not be made"), this);
+        return;
+    }
+    const QString stem = ExportFiles::timestamp(QDateTime::currentDateTime()) +
+                         QStringLiteral("-") + ExportFiles::safeNamePart(m_provider.chartBn) +
+                         QStringLiteral("-CHART");
+    const ExportFiles::Written written =
+        ExportFiles::writeNew(Paths::downloadsDir(), stem, QStringLiteral(".png"), png);
+    if (!written.ok) {
+        qCWarning(lcDiag) << "chart picture not written:" << written.error;
+        showWarning(QStringLiteral("CHART NOT SAVED: ") + written.error, this);
+        return;
+    }
+    m_provider.lastExportPath = written.path;
+    qCDebug(lcDiag) << "chart picture written:" << written.path;
+    showsuccess(QStringLiteral("CHART SAVED SUCCESSFULLY"), this);
+}
+
+void Chartpage::closePopup() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* popup = qobject_cast<PopupOverlay*>(w)) {
+            popup->close();
+            return;
+        }
+    }
+}

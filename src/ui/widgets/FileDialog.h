@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The file-open dialog of the imports: one file of any type (no filter), starting
+// in the Downloads folder where the program writes its files.
+namespace FileDialog {
+
+// Shows the dialog and waits for the operator: the chosen file's full path, or
+// nothing when cancelled.
+std::optional<QString> openFile(QWidget* context, const QString& title);
+
+// For tests: the next openFile returns `answer` at once without showing anything.
+void answerNextOpen(std::optional<QString> answer);
+
+}  // namespace FileDialog
