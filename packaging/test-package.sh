@@ -59,7 +59,9 @@ for program in brevane brevane-cli; do
   fi
   # Every library the program loads comes from a package that Depends names.
   for lib in $(readelf -d "$ROOT/usr/bin/$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p'); do
-    path="$(ldd "$ROOT/usr/bin/$program" | awk -v l="$lib" '$1 == l { print $3 }')"
+    # "name => path", or the path alone for the dynamic loader.
+    path="$(ldd "$ROOT/usr/bin/$program" |
+      awk -v l="$lib" '$1 == l { print $3; exit } $1 ~ ("/" l "$") { print $1; exit }')"
     path="${path#/usr}"
     owner="$({ dpkg -S "/usr$path" || dpkg -S "$path"; } 2>/dev/null | head -n1 | cut -d: -f1)"
     [ -n "$owner" ] || fail "no Debian package holds $lib"

@@ -5,13 +5,18 @@
 #include <cstdio>
 
 #include "AppFonts.h"
+#include "SqliteEngine.h"
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
 #include "app/Providers.h"
 #include "widgets/Assets.h"
 
 int main(int argc, char* argv[]) {
-    // Prove that the SQLite engine works before anything else.
+    // Prepare the SQLite engine and prove that it works before anything else.
+    if (const QString error = prepareSqliteEngine(); !error.isEmpty()) {
+        std::fprintf(stderr, "brevane: the SQLite library cannot be used: %s\n", qPrintable(error));
+        return 1;
+    }
     try {
         SQLite::Database probe(":memory:", SQLite::OPEN_READWRITE);
     } catch (const std::exception& e) {

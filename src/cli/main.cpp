@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Cli.h"
+#include "SqliteEngine.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ QString usage() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (const QString error = prepareSqliteEngine(); !error.isEmpty()) {
+        std::fprintf(stderr, "brevane-cli: the SQLite library cannot be used: %s\n",
+                     qPrintable(error));
+        return ExitFailed;
+    }
     // The report lays out text, which takes the fonts of a QGuiApplication; it opens
     // no window, so the platform without a display serves everywhere.
     const bool laysOutText = argc > 1 && qstrcmp(argv[1], "report") == 0;

@@ -1,5 +1,6 @@
 #include "Classification.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -130,6 +131,35 @@ ScoreMatch matchScore(const QString& scoreText, const QList<PreparedRow>& rows,
     return match;
 }
 
+// Remembers the result for a text by the address of its characters. Loaded
+// records share one QString for a repeated text (a unit has a few hundred distinct
+// scores and reviews among many thousands of soldiers), so most look-ups find the
+// very text met before and skip reading the number and matching it again. A text
+// met at another address is simply worked out again.
+template <typename Result>
+class SameTextMemo {
+  public:
+    template <typename Compute>
+    const Result& get(const QString& text, Compute compute) {
+        Entry& entry =
+            m_entries[(reinterpret_cast<quintptr>(text.constData()) >> 4) % m_entries.size()];
+        if (!entry.set || entry.text.constData() != text.constData() ||
+            entry.text.size() != text.size()) {
+            // Holding the text keeps its address from being reused for another one.
+            entry = {text, compute(), true};
+        }
+        return entry.result;
+    }
+
+  private:
+    struct Entry {
+        QString text;
+        Result result{};
+        bool set = false;
+    };
+    std::array<Entry, 256> m_entries{};
+};
+
 }  // namespace
 
 ExamState examState(ScoreVariant variant, const UsersModal& user) {
@@ -239,6 +269,7 @@ ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
     const QString& emptyRowsLabel =
         variant == ScoreVariant::DataPage ? NoRowsLabel : QStringLiteral("");
 
+    SameTextMemo<ScoreMatch> matches;
     for (const UserPtr& user : users) {
         switch (examState(variant, *user)) {
             case ExamState::NotGiven:
@@ -260,7 +291,8 @@ ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
             result.labels.append(emptyRowsLabel);
             continue;
         }
-        const ScoreMatch match = matchScore(user->score, prepared, invalid);
+        const ScoreMatch& match =
+            matches.get(user->score, [&] { return matchScore(user->score, prepared, invalid); });
         result.labels.append(match.label);
         if (!match.ok || !buildsCategories) {
             continue;
@@ -317,34 +349,35 @@ ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalcula
     ReviewLabels result;
     result.labels.reserve(users.size());
     DistinctList invalid;
-    for (const UserPtr& user : users) {
-        const std::optional<double> review = readNumber(user->jcoreview);
+    const auto bandOf = [&](const QString& text) -> std::optional<QString> {
+        const std::optional<double> review = readNumber(text);
         if (!review) {
-            invalid.add(user->jcoreview);
-            result.labels.append(std::nullopt);
-            continue;
+            invalid.add(text);
+            return std::nullopt;
         }
         std::optional<QString> label;
-        bool ok = true;
         for (const PreparedBand& band : prepared) {
             if (!band.lower) {
                 invalid.add(band.band->lower);
-                ok = false;
-                break;
+                return std::nullopt;
             }
             if (*band.lower > *review) {
                 continue;
             }
             if (!band.upper) {
                 invalid.add(band.band->upper);
-                ok = false;
-                break;
+                return std::nullopt;
             }
             if (*review <= *band.upper) {
                 label = band.band->label;  // the walk goes on: a later band wins
             }
         }
-        result.labels.append(ok ? label : std::nullopt);
+        return label;
+    };
+    SameTextMemo<std::optional<QString>> reviews;
+    for (const UserPtr& user : users) {
+        const QString& review = user->jcoreview;
+        result.labels.append(reviews.get(review, [&] { return bandOf(review); }));
     }
     result.invalidNumbers = invalid.take();
     return result;

@@ -181,6 +181,17 @@ class CommonProvider : public QObject {
     void getalluser();
     bool getallques();
 
+    // ---- Personnel data page -----------------------------------------------------
+    // The page at `offset` taken from the soldiers already loaded, without reading the
+    // table again: what "Prev" and "Next" show. Sets what getuserdata sets for a page.
+    bool getuserpage(int offset);
+    // The marital-status and medical-category filter over all soldiers; the result,
+    // without paging, becomes finalUserList.
+    bool merriageNcatFilter();
+    // Deletes every soldier and every battalion in one transaction (both tables are
+    // emptied, or neither), then loads the first page.
+    bool deletealluser();
+
     // ---- Classification of scores and reviews -----------------------------------
     bool getcriteria();
     bool getscorevalue();

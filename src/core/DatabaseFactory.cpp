@@ -14,7 +14,7 @@ std::unique_ptr<SQLite::Database> DatabaseFactory::open(const QString& path) con
     // the file must exist: new databases are made complete by startDatabase.
     const QString absolute = Paths::absolute(path);
     auto db = std::make_unique<SQLite::Database>(QFile::encodeName(absolute).toStdString(),
-                                                 SQLite::OPEN_READWRITE);
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
     db->setBusyTimeout(5000);
     // No memory map: a map turns a file cut short by another process into a crash
     // (SIGBUS) of this one, where plain reads report the damage as an error.

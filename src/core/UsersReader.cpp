@@ -3,11 +3,23 @@
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
 #include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
+#include <future>
+#include <iterator>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "RecordArena.h"
 
 namespace {
 
@@ -42,14 +54,20 @@ constexpr std::array<TextColumn, 20> kTextColumns{{
     {"simcardstatus", &UsersModal::simcardstatus, ""},
 }};
 
-std::string selectStatement(AnswerLists answers) {
-    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
-    for (const TextColumn& column : kTextColumns) {
-        sql += ", ";
-        sql += column.name;
+// A quick hash of a short text: a load hashes a million and a half of them.
+size_t textHash(std::string_view text) {
+    uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, 8);
+        hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+        hash ^= hash >> 31;
     }
-    sql += " FROM Users ORDER BY id";
-    return sql;
+    uint64_t rest = 0;
+    std::memcpy(&rest, text.data() + at, text.size() - at);
+    hash = (hash ^ rest) * 0x94D049BB133111EBULL;
+    return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
 // Most texts of a unit repeat from soldier to soldier (ranks, battalions, the
@@ -72,27 +90,42 @@ class TextCache {
         if (m_bypass) {
             return QString::fromUtf8(utf8.data(), size);
         }
-        if (m_table.empty()) {
-            m_table.assign(2 * kCapacity, -1);
-        }
         ++m_lookups;
-        const size_t hash = std::hash<std::string_view>{}(utf8);
-        const size_t mask = m_table.size() - 1;
+        // Soldiers are mostly entered battalion by battalion, company by company: the
+        // text of the row before is the likeliest of all.
+        if (m_last >= 0 && m_entries[size_t(m_last)].utf8 == utf8) {
+            ++m_hits;
+            return m_entries[size_t(m_last)].text;
+        }
+        if (m_table.empty()) {
+            m_table.assign(kFirstSlots, 0);
+        }
+        const size_t hash = textHash(utf8);
+        size_t mask = m_table.size() - 1;
         size_t i = hash & mask;
-        for (; m_table[i] >= 0; i = (i + 1) & mask) {
-            const Entry& entry = m_entries[static_cast<size_t>(m_table[i])];
+        for (; m_table[i] != 0; i = (i + 1) & mask) {
+            const Entry& entry = m_entries[m_table[i] - 1];
             if (entry.hash == hash && entry.utf8 == utf8) {
                 ++m_hits;
+                m_last = int(m_table[i] - 1);
                 return entry.text;
             }
         }
         QString text = QString::fromUtf8(utf8.data(), size);
         if (m_entries.size() < kCapacity) {
-            m_table[i] = static_cast<int>(m_entries.size());
             m_entries.push_back({hash, std::string(utf8), text});
+            m_table[i] = uint32_t(m_entries.size());
+            m_last = int(m_entries.size() - 1);
+            if (2 * m_entries.size() > m_table.size()) {
+                grow();
+            }
         }
-        if (m_lookups == kTrial && m_hits < kTrial / 2) {
-            m_bypass = true;
+        if (!m_tried && m_lookups >= kTrial) {
+            m_tried = true;
+            m_bypass = 2 * m_hits < m_lookups;
+        }
+        if (m_bypass) {
+            m_last = -1;
             m_entries = {};
             m_table = {};
         }
@@ -101,17 +134,36 @@ class TextCache {
 
   private:
     static constexpr size_t kCapacity = 4096;
+    static constexpr size_t kFirstSlots = 64;
     static constexpr qint64 kTrial = 1024;
     struct Entry {
         size_t hash;
         std::string utf8;
         QString text;
     };
+
+    // The table stays at most half full and as small as its texts allow, so that the
+    // look-ups of a column with a few dozen texts stay in the processor's cache.
+    void grow() {
+        std::vector<uint32_t> table(2 * m_table.size(), 0);
+        const size_t mask = table.size() - 1;
+        for (size_t e = 0; e < m_entries.size(); ++e) {
+            size_t i = m_entries[e].hash & mask;
+            while (table[i] != 0) {
+                i = (i + 1) & mask;
+            }
+            table[i] = uint32_t(e + 1);
+        }
+        m_table = std::move(table);
+    }
+
     std::vector<Entry> m_entries;
-    std::vector<int> m_table;  // positions in m_entries, -1 for free; at most half full
+    std::vector<uint32_t> m_table;  // 1 + positions in m_entries, 0 for free
+    int m_last = -1;                // the entry met last
     std::array<QString, 128> m_characters;
     qint64 m_lookups = 0;
     qint64 m_hits = 0;
+    bool m_tried = false;
     bool m_bypass = false;
 };
 
@@ -328,21 +380,61 @@ QList<Questiondata> answerList(const Cell& cell, std::vector<AnswerSlot>& places
 
 // Prepared statements of the C interface, finalized however the read ends.
 using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+using ConnectionHandle = std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)>;
 
-}  // namespace
-
-UserList readUsers(SQLite::Database& database, AnswerLists answers) {
-    sqlite3* db = database.getHandle();
+StatementHandle prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* prepared = nullptr;
-    const std::string sql = selectStatement(answers);
     if (const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr);
         rc != SQLITE_OK) {
         sqlite3_finalize(prepared);
         throw SQLite::Exception(db, rc);
     }
-    const StatementHandle statement(prepared, &sqlite3_finalize);
+    return {prepared, &sqlite3_finalize};
+}
+
+// A part of the table by id, both ends included; a missing end is open.
+struct IdRange {
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+};
+
+// The statement of a read. A column left out is selected as NULL, so that every
+// column keeps its place and a record gets that field's value for NULL.
+std::string selectStatement(AnswerLists answers, const QStringList& only, const IdRange& range) {
+    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
+    for (const TextColumn& column : kTextColumns) {
+        sql += ", ";
+        sql += only.isEmpty() || only.contains(QLatin1String(column.name)) ? column.name : "NULL";
+    }
+    sql += " FROM Users";
+    if (range.from && range.to) {
+        sql += " WHERE id BETWEEN ?1 AND ?2";
+    } else if (range.from) {
+        sql += " WHERE id >= ?1";
+    } else if (range.to) {
+        sql += " WHERE id <= ?2";
+    }
+    sql += " ORDER BY id";
+    return sql;
+}
+
+// The soldiers of one id range, read on `db` in id order (only the text columns
+// named in `only`, or all when it is empty), handed to `take` in batches of
+// `batchSize` (the last one may be smaller; none for no soldiers). Stops
+// early when `take` returns false.
+void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const IdRange& range,
+              qsizetype batchSize, const std::function<bool(UserList&&)>& take) {
+    const StatementHandle statement = prepare(db, selectStatement(answers, only, range));
+    sqlite3_stmt* prepared = statement.get();
+    if (range.from) {
+        sqlite3_bind_int64(prepared, 1, *range.from);
+    }
+    if (range.to) {
+        sqlite3_bind_int64(prepared, 2, *range.to);
+    }
 
     UserList users;
+    RecordArena records;
     std::vector<AnswerSlot> answerSlots;
     TextCache answerTexts;
     std::array<TextCache, kTextColumns.size()> columnTexts;
@@ -350,9 +442,10 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
     for (size_t i = 0; i < kTextColumns.size(); ++i) {
         fallbacks[i] = QLatin1String(kTextColumns[i].fallback);
     }
+    const QString noReview = QStringLiteral("-1");
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
-        auto user = std::make_shared<UsersModal>();
+        UserPtr user = records.make();
         if (sqlite3_column_type(prepared, 0) != SQLITE_NULL) {
             user->id = sqlite3_column_int64(prepared, 0);
         }
@@ -366,12 +459,225 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
             (*user).*column.field = text ? std::move(*text) : fallbacks[i];
         }
         if (user->jcoreview.isEmpty()) {
-            user->jcoreview = QStringLiteral("-1");
+            user->jcoreview = noReview;
         }
         users.append(std::move(user));
+        if (users.size() >= batchSize && !take(std::exchange(users, UserList()))) {
+            return;
+        }
     }
     if (rc != SQLITE_DONE) {
         throw SQLite::Exception(db, rc);
     }
-    return users;
+    if (!users.isEmpty()) {
+        take(std::move(users));
+    }
+}
+
+UserList readRange(sqlite3* db, AnswerLists answers, const IdRange& range) {
+    UserList all;
+    readRows(db, answers, {}, range, std::numeric_limits<qsizetype>::max(), [&](UserList&& batch) {
+        all = std::move(batch);
+        return true;
+    });
+    return all;
+}
+
+// One integer from a statement without parameters; nothing for NULL.
+std::optional<qint64> integer(sqlite3* db, const char* sql, int column = 0) {
+    const StatementHandle statement = prepare(db, sql);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW) {
+        throw SQLite::Exception(db, rc == SQLITE_DONE ? SQLITE_ERROR : rc);
+    }
+    if (sqlite3_column_type(statement.get(), column) == SQLITE_NULL) {
+        return std::nullopt;
+    }
+    return sqlite3_column_int64(statement.get(), column);
+}
+
+// Below this many ids a second thread costs more than it saves.
+constexpr qint64 kSmallestSplit = 4'000;
+constexpr unsigned kMostReaders = 4;
+
+// The ranges that several connections read side by side, or nothing when the table
+// is read on `db` alone: a small table, a single core, a database without a file
+// (another connection would see another database), or a transaction in progress on
+// `db` (another connection would not see its changes).
+std::vector<IdRange> parallelRanges(sqlite3* db) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const char* file = sqlite3_db_filename(db, "main");
+    if (cores < 2 || file == nullptr || *file == '\0' || sqlite3_get_autocommit(db) == 0) {
+        return {};
+    }
+    const StatementHandle bounds = prepare(db, "SELECT min(id), max(id) FROM Users");
+    if (sqlite3_step(bounds.get()) != SQLITE_ROW ||
+        sqlite3_column_type(bounds.get(), 0) == SQLITE_NULL) {
+        return {};
+    }
+    const qint64 first = sqlite3_column_int64(bounds.get(), 0);
+    const qint64 last = sqlite3_column_int64(bounds.get(), 1);
+    const qint64 span = last - first + 1;
+    if (span < kSmallestSplit) {
+        return {};
+    }
+    const qint64 parts = std::min<qint64>({cores, kMostReaders, span / (kSmallestSplit / 2)});
+    std::vector<IdRange> ranges;
+    qint64 from = first;
+    for (qint64 i = 0; i < parts; ++i) {
+        const qint64 to = first + span * (i + 1) / parts - 1;
+        // The outer ends stay open, so a row outside the bounds read a moment ago
+        // (added meanwhile) is not lost; such a change is caught below anyway.
+        ranges.push_back({i == 0 ? std::nullopt : std::optional(from),
+                          i == parts - 1 ? std::nullopt : std::optional(to)});
+        from = to + 1;
+    }
+    return ranges;
+}
+
+// Reads `range` on a connection of its own. Nothing when that is not possible (the
+// file is locked, say): the caller then reads the range itself.
+std::optional<UserList> readRangeOwnConnection(const std::string& file, AnswerLists answers,
+                                               const IdRange& range, int busyMs) {
+    sqlite3* opened = nullptr;
+    const int rc =
+        sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const ConnectionHandle connection(opened, &sqlite3_close_v2);
+    if (rc != SQLITE_OK) {
+        return std::nullopt;
+    }
+    sqlite3_busy_timeout(opened, busyMs);
+    try {
+        return readRange(opened, answers, range);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+UserList joined(std::vector<UserList>& parts) {
+    qsizetype total = 0;
+    for (const UserList& part : parts) {
+        total += part.size();
+    }
+    UserList all;
+    all.reserve(total);
+    for (UserList& part : parts) {
+        std::move(part.begin(), part.end(), std::back_inserter(all));
+        part = UserList();
+    }
+    return all;
+}
+
+}  // namespace
+
+UserList readUsers(SQLite::Database& database, AnswerLists answers) {
+    sqlite3* db = database.getHandle();
+    const std::vector<IdRange> ranges = parallelRanges(db);
+    if (ranges.size() < 2) {
+        return readRange(db, answers, {});
+    }
+
+    // Each connection reads in a transaction of its own. When another program
+    // commits a change meanwhile, the parts may come from different states of the
+    // table: then the whole table is read again on one connection.
+    const std::optional<qint64> versionBefore = integer(db, "PRAGMA data_version");
+    const std::string file = sqlite3_db_filename(db, "main");
+    const int busyMs = 5000;
+    std::vector<std::future<std::optional<UserList>>> others;
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        others.push_back(std::async(std::launch::async, readRangeOwnConnection, file, answers,
+                                    ranges[i], busyMs));
+    }
+    std::vector<UserList> parts(ranges.size());
+    std::exception_ptr failure;
+    try {
+        parts[0] = readRange(db, answers, ranges[0]);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool complete = true;
+    for (size_t i = 1; i < ranges.size(); ++i) {
+        std::optional<UserList> part = others[i - 1].get();
+        complete = complete && part.has_value();
+        if (part) {
+            parts[i] = *std::move(part);
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (!complete || integer(db, "PRAGMA data_version") != versionBefore) {
+        return readRange(db, answers, {});
+    }
+    return joined(parts);
+}
+
+void readUsersInBatches(SQLite::Database& database, AnswerLists answers, const QStringList& only,
+                        qsizetype batchSize, const std::function<bool(UserList&)>& take) {
+    // The helper reads ahead by a few batches at most, so memory stays small.
+    constexpr size_t kAhead = 4;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<UserList> ready;
+        bool finished = false;
+        bool stopped = false;
+        std::exception_ptr failure;
+    } shared;
+
+    std::thread reader([&] {
+        try {
+            readRows(database.getHandle(), answers, only, {}, batchSize, [&](UserList&& batch) {
+                std::unique_lock lock(shared.mutex);
+                shared.changed.wait(lock,
+                                    [&] { return shared.stopped || shared.ready.size() < kAhead; });
+                if (shared.stopped) {
+                    return false;
+                }
+                shared.ready.push_back(std::move(batch));
+                shared.changed.notify_all();
+                return true;
+            });
+        } catch (...) {
+            const std::lock_guard lock(shared.mutex);
+            shared.failure = std::current_exception();
+        }
+        const std::lock_guard lock(shared.mutex);
+        shared.finished = true;
+        shared.changed.notify_all();
+    });
+
+    const auto stop = [&] {
+        {
+            const std::lock_guard lock(shared.mutex);
+            shared.stopped = true;
+            shared.changed.notify_all();
+        }
+        reader.join();
+    };
+    try {
+        for (;;) {
+            UserList batch;
+            {
+                std::unique_lock lock(shared.mutex);
+                shared.changed.wait(lock, [&] { return shared.finished || !shared.ready.empty(); });
+                if (shared.ready.empty()) {
+                    break;
+                }
+                batch = std::move(shared.ready.front());
+                shared.ready.pop_front();
+                shared.changed.notify_all();
+            }
+            if (!take(batch)) {
+                break;
+            }
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+    stop();
+    if (shared.failure) {
+        std::rethrow_exception(shared.failure);
+    }
 }

@@ -2,14 +2,20 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <functional>
+
 #include "Records.h"
 
 // Reads every `Users` row straight into a record, in id order. The values and
 // defaults are those of UsersModal::fromJson on the rows of
 // CommonProvider::getdata; skipping the per-row map, decoding each repeated text
 // once and reading answer lists in the form this program writes them is what
-// keeps a load of 100,000 soldiers quick. Throws SQLite::Exception when the
-// statement fails.
+// keeps a load of 100,000 soldiers quick. On a machine with several cores a big
+// table is read in id ranges by several read-only connections side by side, each
+// on a thread of its own; the result is the same as one connection's (when another
+// program commits a change meanwhile, the table is read again on `database`). A
+// transaction in progress on `database` keeps the read on `database`, which alone
+// sees its changes. Throws SQLite::Exception when the statement fails.
 //
 // With AnswerLists::Skip the answer lists are not read at all (the records' lists
 // stay empty): they make most of the bytes of the table, and the lists of all
@@ -17,3 +23,12 @@
 // read with his own row (the roster page) when they are downloaded.
 enum class AnswerLists { Read, Skip };
 UserList readUsers(SQLite::Database& database, AnswerLists answers = AnswerLists::Read);
+
+// The same soldiers, in id order, handed to `take` in batches of `batchSize` while a
+// helper thread reads the next ones on `database` (which nothing else may use
+// meanwhile): for work that handles the soldiers a batch at a time, such as printing
+// them, without holding all of them. Only the columns named in `only` are read (all
+// when it is empty); the other fields keep the value a NULL gives. Stops early when
+// `take` returns false. Throws SQLite::Exception when the statement fails.
+void readUsersInBatches(SQLite::Database& database, AnswerLists answers, const QStringList& only,
+                        qsizetype batchSize, const std::function<bool(UserList&)>& take);

@@ -1,8 +1,13 @@
 // Loading battalions, personnel and questions into the shared state, with the
 // choice lists the screens derive from them.
+#include <future>
+#include <utility>
+
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "Distinct.h"
 #include "Log.h"
+#include "PageRecords.h"
 #include "Schema.h"
 #include "UsersReader.h"
 
@@ -10,25 +15,6 @@ namespace {
 
 const QString kSelectBn = QStringLiteral("SELECT BN");
 const QString kCriteria = QStringLiteral("CRITERIA");
-
-// New records with the values of `users`, from `offset` on (at most `limit` of
-// them, or all when `limit` is negative), carrying no labels.
-UserList freshRecords(const UserList& users, qsizetype offset, qsizetype limit) {
-    UserList copies;
-    if (offset >= users.size()) {
-        return copies;
-    }
-    const qsizetype end = limit < 0 ? users.size() : std::min(users.size(), offset + limit);
-    copies.reserve(end - offset);
-    const UsersModal unlabelled;
-    for (qsizetype i = offset; i < end; ++i) {
-        auto copy = std::make_shared<UsersModal>(*users[i]);
-        copy->scoreCategory = unlabelled.scoreCategory;
-        copy->jcoCategory = unlabelled.jcoCategory;
-        copies.append(std::move(copy));
-    }
-    return copies;
-}
 
 }  // namespace
 
@@ -69,28 +55,34 @@ bool CommonProvider::getuserwithoutlimit() {
         notifyListeners();
         return false;
     }
-    UserList loaded;
+    // The previous load's records go first, freed beside the reading, so that a
+    // formation is not held twice at once.
+    disposeInBackground(std::exchange(allUsers, UserList()));
     try {
-        loaded = readUsers(*database, AnswerLists::Skip);
+        allUsers = readUsers(*database, AnswerLists::Skip);
     } catch (const std::exception& e) {
         fail(QStringLiteral("reading Users"), e);
         notifyListeners();
         return false;
     }
-    qCDebug(lcDiag) << "getuserwithoutlimit:" << loaded.size() << "soldiers";
-    allUsers = std::move(loaded);
+    qCDebug(lcDiag) << "getuserwithoutlimit:" << allUsers.size() << "soldiers";
     notifyListeners();
 
     chartData.clear();
+    // The army numbers, one text per soldier and so the costliest list, are gathered
+    // on a helper thread while the ranks and the labels are worked out here. That
+    // thread only reads the records' army numbers, which nothing here writes.
+    auto armyNos = std::async(std::launch::async | std::launch::deferred, [soldiers = allUsers] {
+        return eachOnce(soldiers, [](const UserPtr& u) -> const QString& { return u->army_no; });
+    });
     rankSuggestions =
         eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->rank; });
-    existingArmyNos =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->army_no; });
 
     // Label against the category rows as they are stored now, whatever an earlier
     // screen left in criteriaList.
     const auto rows = getdata(false, Schema::Criteria);
     if (!rows) {
+        existingArmyNos = armyNos.get();
         notifyListeners();
         return false;
     }
@@ -105,8 +97,12 @@ bool CommonProvider::getuserwithoutlimit() {
     criteriaList = std::move(categories);
     criteriaNames = std::move(names);
 
-    getscorevalue_for_dropdown(allUsers);
+    // Labelling with the drop-down variant first and then with this one leaves
+    // exactly what this one alone leaves: the second run labels every soldier the
+    // first run labels (the first matches by score only soldiers the second matches
+    // by the same score), and it replaces the category choices. One run suffices.
     getscorevalue2();
+    existingArmyNos = armyNos.get();
     notifyListeners();
     return true;
 }
@@ -115,6 +111,9 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
     pageOffset = offset;
     isUserLoading = true;
     finalUserList = UserList();
+    // The previous page may be every soldier (the army-number screen): it goes before
+    // the reading too.
+    disposeInBackground(std::exchange(userList, UserList()));
     armyNoList.clear();
     userCategoryList.clear();
     const auto failed = [this] {
@@ -133,30 +132,32 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
 
     // The page comes from the rows just read, as records of its own: one read of
     // the table serves both, and the page always agrees with allUsers.
-    const UserList page = freshRecords(allUsers, std::max(0, pageOffset), paged ? 10 : -1);
+    const UserList page = pageRecords(allUsers, pageOffset, paged ? 10 : -1);
     qCDebug(lcDiag) << "getuserdata:" << (paged ? "page at" : "all from") << pageOffset << "->"
                     << page.size() << "soldiers";
     userList = page;
     finalUserList = page;
     notifyListeners();
 
-    armyNoList = [&] {
-        DistinctList armyNos;
-        for (const UserPtr& u : page) {
-            if (u->bn == addedbn) {
-                armyNos.add(u->army_no);
-            }
-        }
-        return armyNos.take();
-    }();
+    armyNoList = armyNumbersIn(page, addedbn);
 
-    bnFilterOptions = eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->bn; });
+    {
+        // One pass for the three lists: the walk over 100,000 records costs more than
+        // the look-ups.
+        DistinctList battalions;
+        DistinctList companies;
+        DistinctList services;
+        for (const UserPtr& u : std::as_const(allUsers)) {
+            battalions.add(u->bn);
+            companies.add(u->coy_sqn_bty);
+            services.add(u->service);
+        }
+        bnFilterOptions = battalions.take();
+        coyFilterOptions = companies.take();
+        serviceFilterOptions = services.take();
+    }
     chartBnOptions = bnFilterOptions;
-    coyFilterOptions =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->coy_sqn_bty; });
     rankFilterOptions = rankSuggestions;  // each rank of allUsers once, as just built
-    serviceFilterOptions =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->service; });
 
     userCategoryList = eachOnce(userCategoryList);
     if (userCategoryList.isEmpty() || userCategoryList.constFirst() != kCriteria) {

@@ -102,6 +102,7 @@ class TestLoading : public QObject {
     void databaseErrors_data();
     void databaseErrors();
     void readerMatchesRowMapping();
+    void bigTablesReadInParts();
     void readerReadsAnswerListsAsJson_data();
     void readerReadsAnswerListsAsJson();
 };
@@ -354,8 +355,7 @@ void TestLoading::unreadableNumbersDoNotStopTheLoad() {
     addSoldier(*p, {{"score", "20"}, {"ExamStatus", "1"}, {"jcoreview", "10.00"}});
     addSoldier(*p, {{"score", "twenty"}, {"ExamStatus", "1"}, {"jcoreview", "ten"}});
     addSoldier(*p, {{"score", "30"}, {"ExamStatus", "1"}, {"jcoreview", "45.50"}});
-    // Both labelling runs of the load meet the score; the page's reviews meet the review.
-    QTest::ignoreMessage(QtWarningMsg, "Invalid double \"twenty\"");
+    // The load's labelling meets the score; the page's reviews meet the review.
     QTest::ignoreMessage(QtWarningMsg, "Invalid double \"twenty\"");
     QTest::ignoreMessage(QtWarningMsg, "Invalid double \"ten\"");
 
@@ -572,6 +572,48 @@ void TestLoading::readerMatchesRowMapping() {
     QCOMPARE(read[0]->isjcoreview, QStringLiteral("0"));
     QCOMPARE(read[2]->jcoreview, QStringLiteral("-1"));
     QCOMPARE(read[4]->score, QStringLiteral("20"));
+}
+
+// A big table may be read in parts by several connections at once: the soldiers
+// still come whole, once each, in id order, also across gaps in the ids; and a
+// transaction in progress sees its own changes.
+void TestLoading::bigTablesReadInParts() {
+    TempHome home;
+    auto p = seededProvider();
+    exec(*p,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "
+         "INSERT INTO Users (id, army_no, bn, score, ExamStatus, jcoreview) "
+         "SELECT i * 3, 'A' || i, (i % 7) || ' BN', i % 120, '1', "
+         "CASE WHEN i % 2 THEN '15.00' END FROM n");
+    exec(*p, "DELETE FROM Users WHERE id BETWEEN 30000 AND 90000");
+
+    const auto expectedIds = [&] {
+        QList<qint64> ids;
+        for (qint64 i = 1; i <= 60000; ++i) {
+            if (i * 3 < 30000 || i * 3 > 90000) {
+                ids << i * 3;
+            }
+        }
+        return ids;
+    }();
+    const auto check = [&](const UserList& read, const QList<qint64>& ids) {
+        QCOMPARE(read.size(), ids.size());
+        for (qsizetype k = 0; k < read.size(); ++k) {
+            QCOMPARE(read[k]->id, std::optional<qint64>(ids[k]));
+            QCOMPARE(read[k]->army_no, QStringLiteral("A%1").arg(ids[k] / 3));
+            QCOMPARE(read[k]->jcoreview,
+                     (ids[k] / 3) % 2 ? QStringLiteral("15.00") : QStringLiteral("-1"));
+        }
+    };
+    check(readUsers(*p->database, AnswerLists::Skip), expectedIds);
+
+    QVERIFY(!p->inTransaction([&] {
+        exec(*p, "INSERT INTO Users (id, army_no, jcoreview) VALUES (500001, 'A166667', '15.00')");
+        const UserList read = readUsers(*p->database, AnswerLists::Skip);
+        check(read, expectedIds + QList<qint64>{500001});
+        return false;  // rolled back
+    }));
+    check(readUsers(*p->database, AnswerLists::Skip), expectedIds);
 }
 
 // Answer lists in the form this program writes are read by a quick path; every

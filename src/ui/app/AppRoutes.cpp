@@ -8,13 +8,13 @@
 #include "screens/CriteriaEVALUATION.h"
 #include "screens/Dashboard.h"
 #include "screens/DataPageForJCO.h"
+#include "screens/DataPage.h"
 #include "screens/DataPageuser.h"
 #include "screens/EnterNumber.h"
 #include "screens/InstructionPage.h"
 #include "screens/JcoInstructionPage.h"
 #include "screens/LoginScreen.h"
 #include "screens/LoginsuccessfulScreen.h"
-#include "screens/PlaceholderScreen.h"
 #include "screens/QuestionnaireForJco.h"
 #include "screens/Questionnaire.h"
 #include "screens/Selectnpage.h"
@@ -86,14 +86,6 @@ void AppRoutes::remove(Screen* screen) {
     screen->deleteLater();
 }
 
-namespace {
-
-Screen* placeholder(AppRoutes& routes, const QString& name, const QString& background) {
-    return new PlaceholderScreen(routes, name, background);
-}
-
-}  // namespace
-
 void AppRoutes::gotosplash() {
     replaceAll(new SplashScreen(*this));
 }
@@ -142,7 +134,7 @@ void AppRoutes::gototestpage() {
 }
 
 void AppRoutes::gotodatapage() {
-    push(placeholder(*this, "DataPage", "databg.png"));
+    push(new DataPage(*this));
 }
 
 void AppRoutes::gotoquestionnaire() {

@@ -44,6 +44,7 @@ void Screen::showEvent(QShowEvent* event) {
 void Screen::setBackground(const QString& imageName, Fit fit) {
     m_background = QPixmap(Assets::imagePath(imageName));
     m_fit = fit;
+    m_scaled = QPixmap();
     update();
 }
 
@@ -54,13 +55,25 @@ void Screen::paintEvent(QPaintEvent* event) {
         painter.fillRect(rect(), AppColors::darkBlue);
         return;
     }
-    if (m_fit == Fit::Stretch) {
-        painter.drawPixmap(rect(), m_background);
-        return;
+    // The picture is scaled once per size of the screen: redrawing a part of the screen
+    // (a list that changes) then copies pixels instead of scaling the picture again.
+    const qreal ratio = devicePixelRatioF();
+    if (m_scaled.isNull() || m_scaledFor != size() || m_scaled.devicePixelRatio() != ratio) {
+        m_scaledFor = size();
+        if (m_fit == Fit::Stretch) {
+            m_scaled = m_background.scaled(size() * ratio, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation);
+        } else {
+            const QSize cover =
+                m_background.size().scaled(size() * ratio, Qt::KeepAspectRatioByExpanding);
+            const QPixmap whole =
+                m_background.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const QSize shown = size() * ratio;
+            m_scaled = whole.copy(QRect(
+                QPoint((cover.width() - shown.width()) / 2, (cover.height() - shown.height()) / 2),
+                shown));
+        }
+        m_scaled.setDevicePixelRatio(ratio);
     }
-    const QSize scaled = m_background.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
-                       scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_background);
+    painter.drawPixmap(QPoint(0, 0), m_scaled);
 }

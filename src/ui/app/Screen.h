@@ -42,6 +42,8 @@ class Screen : public QWidget {
   private:
     QPixmap m_background;
     Fit m_fit = Fit::Stretch;
+    QPixmap m_scaled;  // m_background as drawn at m_scaledFor
+    QSize m_scaledFor;
     AppRoutes& m_routes;
     bool m_buildPending = false;
     bool m_started = false;

@@ -22,6 +22,7 @@
 #include "widgets/Notices.h"
 #include "widgets/Pager.h"
 #include "widgets/PopupOverlay.h"
+#include "widgets/TextPopup.h"
 #include "widgets/TextStyles.h"
 
 namespace {
@@ -215,27 +216,7 @@ void DataPageuser::tapStatus(int row) {
 }
 
 void DataPageuser::showStatus(const QString& text, const QString& colour) {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("STATUS"));
-    content->setMinimumWidth(360);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(8, 0, 8, 8);
-    column->setSpacing(14);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(
-        new Semibold(QStringLiteral("STATUS"), {.size = 22, .maxLines = 1, .start = true}), 1);
-    titleRow->addWidget(new IconButton(
-        QStringLiteral("close"), [content] { closeTopmostPopup(content); },
-        {.size = 22, .tint = AppColors::white, .fallback = QStringLiteral("\u2715"), .hint = {}}));
-    column->addLayout(titleRow);
-    auto* divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 110);"));
-    column->addWidget(divider);
-    auto* status = new Semibold(text, {.size = 20, .colour = colour, .maxLines = 2});
-    status->setObjectName(QStringLiteral("status"));
-    column->addWidget(status);
-    childpopup(this, content);
+    showTextPopup(this, QStringLiteral("STATUS"), text, colour, QStringLiteral("status"));
 }
 
 void DataPageuser::saveAll() {

@@ -44,7 +44,7 @@ void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setRenderHint(QPainter::Antialiasing);
     const int rows = index.model()->rowCount(index.parent());
     const int position = CellShape::positionOf(index.row(), rows);
-    const QRectF box = QRectF(option.rect).adjusted(m_gap / 2.0, 0, -m_gap / 2.0, 0);
+    const QRectF box = QRectF(option.rect).adjusted(m_gap / 2.0, 0, -m_gap / 2.0, -m_rowGap);
     painter->setPen(Qt::NoPen);
     QColor fill = AppColors::darkBlue;
     if (option.state & QStyle::State_MouseOver) {
@@ -52,6 +52,13 @@ void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     painter->setBrush(fill);
     painter->drawPath(CellShape::path(box, position));
+    if (option.state & QStyle::State_HasFocus) {
+        // The ring a focused Datalistwidget shows.
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(AppColors::lightBlue.lighter(150), 2.0));
+        painter->drawPath(CellShape::path(box.adjusted(2, 2, -2, -2), position));
+        painter->setPen(Qt::NoPen);
+    }
 
     const QString text = index.data(Qt::DisplayRole).toString();
     const QVariant foreground = index.data(Qt::ForegroundRole);
@@ -66,11 +73,13 @@ void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         alignmentData.isValid() ? Qt::Alignment(alignmentData.toInt()) & Qt::AlignHorizontal_Mask
                                 : Qt::Alignment(Qt::AlignHCenter);
 
-    const QFont font = Semibold::makeFont(14);
+    const QFont font = Semibold::makeFont(m_textSize);
     painter->setFont(font);
     painter->setPen(colour);
-    const QRectF textBox = box.adjusted(8, 2, -8, -2);
-    const QStringList lines = wrapped(text, font, qRound(textBox.width()), m_maxLines);
+    const QRectF textBox = box.adjusted(m_padding, 2, -m_padding, -2);
+    const QVariant ownLines = index.data(MaxLinesRole);
+    const int maxLines = ownLines.isValid() ? ownLines.toInt() : m_maxLines;
+    const QStringList lines = wrapped(text, font, qRound(textBox.width()), maxLines);
     const qreal lineHeight = QFontMetricsF(font).lineSpacing();
     qreal y = textBox.top() + (textBox.height() - lineHeight * lines.size()) / 2.0;
     for (const QString& line : lines) {
@@ -84,5 +93,5 @@ void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 QSize DataCellDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
-    return {base.width() + 16, CellShape::kHeight};
+    return {base.width() + 2 * m_padding, CellShape::kHeight + m_rowGap};
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Records.h"
+
+// Lets go of a list of soldiers on a helper thread. Freeing the records of a whole
+// formation takes a noticeable moment; a load that replaces them need not wait for
+// it. The records are freed there only if nothing else still refers to them;
+// whatever does keeps them alive as usual. The program waits for the helper at exit.
+void disposeInBackground(UserList list);

@@ -1,0 +1,419 @@
+#include "DataPage.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "DataPageRules.h"
+#include "RosterRules.h"
+#include "app/AppRoutes.h"
+#include "app/CustomAppbar.h"
+#include "app/PickFile.h"
+#include "app/Providers.h"
+#include "screens/Chartpage.h"
+#include "screens/DataPageModel.h"
+#include "screens/QueryCalculater.h"
+#include "widgets/AppColors.h"
+#include "widgets/Assets.h"
+#include "widgets/Buttonwithgradient.h"
+#include "widgets/CellShape.h"
+#include "widgets/ConfirmationDialog.h"
+#include "widgets/CustomDropdown.h"
+#include "widgets/DataCellDelegate.h"
+#include "widgets/DataHeaderView.h"
+#include "widgets/IconButton.h"
+#include "widgets/Loading.h"
+#include "widgets/MyButton.h"
+#include "widgets/Nodata.h"
+#include "widgets/Notices.h"
+#include "widgets/PopupOverlay.h"
+#include "widgets/RoundedPanel.h"
+#include "widgets/TextPopup.h"
+#include "widgets/TextStyles.h"
+
+using namespace DataPageRules;
+
+namespace {
+
+constexpr int kRowGap = 2;  // the thin line between rows
+constexpr int kCellGap = 2;
+const QString kCriteria = QStringLiteral("CRITERIA");
+
+bool reactsToTap(int column) {
+    return column == Suggestion || column == Loans || column == Sim || isEvaluation(column);
+}
+
+QWidget* dataBar(QWidget* parent, DataPage* page) {
+    auto* bar = new RoundedPanel(AppColors::darkBlue, 12, parent);
+    bar->setObjectName(QStringLiteral("databar"));
+    bar->setBorder(AppColors::grey);
+    bar->setFixedHeight(42);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 8, 0);
+    row->setSpacing(6);
+    row->addWidget(new Semibold(QStringLiteral("DATA"), {.size = 16, .maxLines = 1}, bar));
+    row->addSpacing(10);
+    row->addWidget(new IconButton(
+        QStringLiteral("download"), [page] { page->exportData(); },
+        {.size = 22,
+         .padding = 5,
+         .tint = AppColors::white,
+         .fallback = QStringLiteral("\u2193"),
+         .hint = QStringLiteral("DOWNLOAD")},
+        bar));
+    row->addWidget(new IconButton(
+        QStringLiteral("upload"), [page] { page->importData(); },
+        {.size = 22,
+         .padding = 5,
+         .tint = AppColors::white,
+         .fallback = QStringLiteral("\u2191"),
+         .hint = QStringLiteral("UPLOAD")},
+        bar));
+    return bar;
+}
+
+}  // namespace
+
+DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage")) {
+    setBackground(QStringLiteral("databg.png"), Fit::Cover);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        new CustomAppbar(routes, {.showUpdateQuestionnaire = true, .backToDashboard = true}, this));
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(20, 8, 20, 12);
+    body->setSpacing(8);
+    column->addLayout(body, 1);
+
+    auto* title =
+        new Semibold(QStringLiteral("DATA"), {.size = 26, .maxLines = 1, .start = true}, this);
+    title->setObjectName(QStringLiteral("DATA"));
+    body->addWidget(title);
+
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(12);
+    controls->addWidget(new MyButton(
+        QStringLiteral("QUERY CALCULATOR"), [this] { prepareQueryCalculator(); },
+        {.height = 42, .width = 190}, this));
+    controls->addWidget(dataBar(this, this));
+    controls->addStretch(1);
+    controls->addWidget(new MyButton(
+        QStringLiteral("RESET FILTER"), [this] { resetFilter(); }, {.height = 42, .width = 150},
+        this));
+    controls->addWidget(new Buttonwithgradient(
+        QStringLiteral("DELETE ALL"), [this] { askDeleteAll(); },
+        {.height = 42,
+         .width = 150,
+         .topColour = QStringLiteral("#FF5252"),
+         .bottomColour = QStringLiteral("#7A1010")},
+        this));
+    body->addLayout(controls);
+
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(10);
+    filters->addStretch(1);
+    auto* maritalLabel =
+        new Semibold(QStringLiteral("MARITAL STATUS"), {.size = 15, .maxLines = 1});
+    filters->addWidget(maritalLabel);
+    const CommonProvider& p = provider();
+    m_marital = new CustomDropdown(
+        p.maritalFilter, p.maritalFilterOptions,
+        [this](const QString& status) { chooseMaritalStatus(status); },
+        QStringLiteral("MARITAL STATUS"), false, this);
+    m_marital->setFixedWidth(190);
+    filters->addWidget(m_marital);
+    filters->addSpacing(18);
+    auto* medLabel = new Semibold(QStringLiteral("MED CATEGORY"), {.size = 15, .maxLines = 1});
+    medLabel->setObjectName(QStringLiteral("MED CATEGORY"));
+    medLabel->setToolTip(NotShape1Hint);
+    filters->addWidget(medLabel);
+    m_notShape1 = new QCheckBox(this);
+    m_notShape1->setObjectName(QStringLiteral("notShape1Only"));
+    m_notShape1->setToolTip(NotShape1Hint);
+    m_notShape1->setCursor(Qt::PointingHandCursor);
+    m_notShape1->setStyleSheet(
+        QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; border-radius: 5px;"
+                       " border: 2px solid #B1B1B1; background: rgba(255, 255, 255, 30); }"
+                       "QCheckBox::indicator:focus { border-color: #9FD3F5; }"
+                       "QCheckBox::indicator:checked { background: #268CCA; border-color: "
+                       "#9FD3F5; image: url(%1); }")
+            .arg(Assets::iconPath(QStringLiteral("check"))));
+    connect(m_notShape1, &QCheckBox::toggled, this, [this](bool on) { setNotShape1Only(on); });
+    filters->addWidget(m_notShape1);
+    body->addLayout(filters);
+
+    setUpTable();
+    body->addWidget(m_table, 1);
+
+    // Shown over the rows' place: while the first load runs, and when nothing is listed.
+    m_loading = new Loading(m_table->viewport());
+    m_nodata = new Nodata(m_table->viewport());
+    m_nodata->hide();
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    m_count = new Semibold(QString(), {.size = 16, .maxLines = 1, .start = true}, this);
+    m_count->setObjectName(QStringLiteral("count"));
+    bottom->addWidget(m_count);
+    // The stretch is its own, so the buttons keep their place without the count line.
+    bottom->addStretch(1);
+    m_prev = new MyButton(
+        QStringLiteral("Prev"), [this] { previousPage(); }, {.height = 40, .width = 110}, this);
+    m_next = new MyButton(
+        QStringLiteral("Next"), [this] { nextPage(); }, {.height = 40, .width = 110}, this);
+    bottom->addWidget(m_prev);
+    bottom->addWidget(m_next);
+    bottom->addSpacing(24);
+    bottom->addWidget(new MyButton(
+        QStringLiteral("GRAPHICAL ANALYSIS"), [this] { prepareCharts(); },
+        {.height = 42, .width = 210}, this));
+    body->addLayout(bottom);
+
+    watch(&provider());
+    build();
+}
+
+// One table view for the page of ten and for a filter result of any size: the rows
+// are painted by the delegate as table cells, with the headings above them.
+void DataPage::setUpTable() {
+    m_model = new DataPageModel(this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("table"));
+    m_header = new DataHeaderView(m_table);
+    m_header->setCellGap(kCellGap);
+    m_table->setHorizontalHeader(m_header);
+    m_table->setModel(m_model);
+    m_delegate = new DataCellDelegate(m_table);
+    m_delegate->setCellGap(kCellGap);
+    m_delegate->setRowGap(kRowGap);
+    m_table->setItemDelegate(m_delegate);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(CellShape::kHeight + kRowGap);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->setShowGrid(false);
+    m_table->setWordWrap(true);
+    m_table->setFrameShape(QFrame::NoFrame);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->verticalScrollBar()->setSingleStep(CellShape::kHeight / 2);
+    m_table->setMouseTracking(true);
+    m_table->viewport()->setAttribute(Qt::WA_Hover);
+    m_table->setAutoFillBackground(false);
+    m_table->viewport()->setAutoFillBackground(false);
+    m_table->setStyleSheet(QStringLiteral(
+        "QTableView { background: transparent; border: none; }"
+        "QScrollBar:vertical { background: rgba(0, 0, 0, 60); width: 12px; margin: 0;"
+        " border-radius: 6px; }"
+        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 120); min-height: 36px;"
+        " border-radius: 5px; margin: 1px; }"
+        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 170); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { tapCell(index.row(), index.column()); });
+    connect(m_table, &QTableView::entered, this, [this](const QModelIndex& index) {
+        m_table->viewport()->setCursor(reactsToTap(index.column()) ? Qt::PointingHandCursor
+                                                                   : Qt::ArrowCursor);
+    });
+}
+
+void DataPage::initState() {
+    CommonProvider& p = provider();
+    p.unfilteredView = true;
+    p.notShape1Only = false;
+    p.maritalFilter = AllTypes;
+    p.pageIndex = 0;
+    const bool loaded = p.getuserdata(0, true);
+    if (loaded) {
+        // The page labelled against the category rows; the chart's choice lists
+        // filled (its filter result is replaced right after); then the page shown
+        // unfiltered with its review bands.
+        p.getscorevalue();
+        p.getgraph(true);
+        p.getalluser();
+    }
+    m_loaded = true;
+    p.notifyListeners();
+    if (!loaded) {
+        showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
+    }
+}
+
+void DataPage::build() {
+    const CommonProvider& p = provider();
+    m_model->setCriteria(p.criteriaList);
+    m_model->setSoldiers(m_loaded ? p.finalUserList : UserList());
+    m_loading->setVisible(!m_loaded);
+    m_nodata->setVisible(m_loaded && p.finalUserList.isEmpty());
+
+    m_marital->setOptions(p.maritalFilterOptions);
+    m_marital->setValue(p.maritalFilter);
+    {
+        const QSignalBlocker quiet(m_notShape1);
+        m_notShape1->setChecked(p.notShape1Only);
+    }
+
+    const int shown = int(p.finalUserList.size());
+    m_count->setVisible(p.unfilteredView);
+    m_count->setText(RosterRules::countLine(p.pageIndex, shown, int(p.allUsers.size())));
+    m_prev->setVisible(p.unfilteredView && RosterRules::showsPrev(p.pageIndex));
+    m_next->setVisible(p.unfilteredView && RosterRules::showsNext(shown));
+    fitColumns();
+}
+
+bool DataPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        m_loading->setGeometry(m_table->viewport()->rect());
+        m_nodata->setGeometry(m_table->viewport()->rect().adjusted(0, 0, 0, -CellShape::kHeight));
+        fitColumns();
+    }
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QModelIndex current = m_table->currentIndex();
+        if (current.isValid() &&
+            (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            tapCell(current.row(), current.column());
+            return true;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+// Fifteen columns share the width, the name twice as wide as the others; the
+// narrower the columns, the smaller the text, so that words stay whole.
+void DataPage::fitColumns() {
+    const int width = m_table->viewport()->width();
+    const int units = ColumnCount + 1;
+    const int unit = width / units;
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_table->setColumnWidth(c, c == Name ? width - unit * (ColumnCount - 1) : unit);
+    }
+    const int textSize = unit >= 104 ? 14 : unit >= 86 ? 12 : unit >= 70 ? 11 : 10;
+    if (textSize != m_textSize) {
+        m_textSize = textSize;
+        m_delegate->setTextSize(textSize);
+        m_delegate->setPadding(textSize > 10 ? 4 : 2);
+        m_header->setHeadingFont(textSize >= 14 ? 12 : textSize > 10 ? 10 : 9, 3, 3);
+        m_table->viewport()->update();
+    }
+}
+
+void DataPage::tapCell(int row, int column) {
+    const UserList& soldiers = m_model->soldiers();
+    if (row < 0 || row >= soldiers.size()) {
+        return;
+    }
+    if (const auto popup = popupFor(*soldiers[row], column, provider().criteriaList)) {
+        showTextPopup(this, popup->title, popup->text);
+    }
+}
+
+void DataPage::loadPage() {
+    CommonProvider& p = provider();
+    p.getuserpage(p.pageIndex * RosterRules::kPageSize);
+    p.getscorevalue();
+    m_table->scrollToTop();
+}
+
+void DataPage::previousPage() {
+    provider().pageIndex -= 1;
+    loadPage();
+}
+
+void DataPage::nextPage() {
+    provider().pageIndex += 1;
+    loadPage();
+}
+
+void DataPage::chooseMaritalStatus(const QString& status) {
+    CommonProvider& p = provider();
+    p.maritalFilter = status;
+    p.merriageNcatFilter();
+    m_table->scrollToTop();
+}
+
+void DataPage::setNotShape1Only(bool checked) {
+    CommonProvider& p = provider();
+    p.notShape1Only = checked;
+    p.merriageNcatFilter();
+    m_table->scrollToTop();
+}
+
+void DataPage::resetFilter() {
+    CommonProvider& p = provider();
+    p.getalluser();
+    p.unfilteredView = true;
+    p.maritalFilter = AllTypes;
+    p.notShape1Only = false;
+    p.notifyListeners();
+    m_table->scrollToTop();
+}
+
+void DataPage::askDeleteAll() {
+    if (provider().finalUserList.isEmpty()) {
+        showWarning(QStringLiteral("NO DATA TO DELETE"), this);
+        return;
+    }
+    Util::confirmationpopwithAnimation(this, QStringLiteral("ARE YOU SURE TO DELETE ALL DATA? "),
+                                       [this](PopupOverlay& dialog) {
+                                           dialog.close();
+                                           provider().deletealluser();
+                                       });
+}
+
+void DataPage::exportData() {
+    CommonProvider& p = provider();
+    if (p.finalUserList.isEmpty()) {
+        showWarning(QStringLiteral("NO DATA TO DOWNLOAD"), this);
+        return;
+    }
+    // Every soldier, whatever the filter; a failure has said why already.
+    if (p.getCsv(p.allUsers)) {
+        showsuccess(QStringLiteral("Data Saved Successfully"), this);
+    }
+}
+
+void DataPage::importData() {
+    CommonProvider& p = provider();
+    if (pickFile(this, p)) {
+        p.jcoreviewvalue(p.finalUserList);
+        p.notifyListeners();
+    }
+}
+
+void DataPage::prepareQueryCalculator() {
+    CommonProvider& p = provider();
+    if (p.userCategoryList.isEmpty() || p.userCategoryList.constFirst() != kCriteria) {
+        p.userCategoryList.prepend(kCriteria);
+    }
+    openQueryCalculator();
+}
+
+void DataPage::openQueryCalculator() {
+    QueryCalculater::open(provider(), this);
+}
+
+void DataPage::prepareCharts() {
+    CommonProvider& p = provider();
+    p.selectedCoyFilter = QStringLiteral("COY/SQN/BTY");
+    p.selectedServiceFilter = QStringLiteral("SERVICE");
+    p.selectedRankFilter = QStringLiteral("RANK");
+    openCharts();
+}
+
+void DataPage::openCharts() {
+    Chartpage::open(provider(), this);
+}

@@ -1,0 +1,67 @@
+#include "DataPageModel.h"
+
+#include "DataPageRules.h"
+#include "widgets/DataCellDelegate.h"
+#include "widgets/HexColor.h"
+
+using namespace DataPageRules;
+
+DataPageModel::DataPageModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DataPageModel::setSoldiers(const UserList& soldiers) {
+    if (soldiers.constData() == m_soldiers.constData() && soldiers.size() == m_soldiers.size()) {
+        if (!m_soldiers.isEmpty()) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+        }
+        return;
+    }
+    beginResetModel();
+    m_soldiers = soldiers;
+    endResetModel();
+}
+
+int DataPageModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_soldiers.size());
+}
+
+int DataPageModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant DataPageModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_soldiers.size()) {
+        return {};
+    }
+    const UsersModal& soldier = *m_soldiers[index.row()];
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            return cellText(soldier, column, m_criteria);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case Qt::ForegroundRole:
+            if (isEvaluation(column)) {
+                const QString& label =
+                    column == SelfEvaluation ? soldier.scoreCategory : soldier.jcoCategory;
+                return QColor(HexColor(evaluationColour(label)));
+            }
+            return {};
+        case Qt::ToolTipRole:
+            return isEvaluation(column) ? QVariant(TapHint) : QVariant();
+        case DataCellDelegate::MaxLinesRole:
+            return isEvaluation(column) ? QVariant(1) : QVariant();
+        default:
+            return {};
+    }
+}
+
+QVariant DataPageModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        // The hint lets a heading cut short in a narrow window be read whole.
+        return headers()[section];
+    }
+    return {};
+}

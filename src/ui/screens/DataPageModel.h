@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "Records.h"
+
+// The rows of the personnel data page: one row per soldier of the list on show, the
+// fifteen columns of the page. Cells are worked out when the view asks for them, so a
+// list of 100,000 soldiers costs what the visible rows cost. The evaluation cells
+// carry their colour (Qt::ForegroundRole), the tap hint (Qt::ToolTipRole) and a
+// single line (DataCellDelegate::MaxLinesRole).
+class DataPageModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit DataPageModel(QObject* parent = nullptr);
+
+    // Shows `soldiers`. The same list again only redraws its cells (labels written in
+    // place show); another list replaces the rows.
+    void setSoldiers(const UserList& soldiers);
+    const UserList& soldiers() const { return m_soldiers; }
+    // The score category rows the self-evaluation cells are read against.
+    void setCriteria(const QList<CriteriaListmodal>& criteria) { m_criteria = criteria; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    UserList m_soldiers;
+    QList<CriteriaListmodal> m_criteria;
+};
