@@ -1,20 +1,28 @@
 // The per-soldier report offered on screens, and the disagreement mark of a cell.
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include "AppFonts.h"
+#include "DataPageRules.h"
 #include "PdfText.h"
 #include "Schema.h"
 #include "SeedAnswers.h"
 #include "UiHarness.h"
 #include "WindowSizes.h"
+#include "screens/DataPage.h"
+#include "screens/DataPageModel.h"
 #include "screens/DataPageuser.h"
 #include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
 #include "widgets/CellShape.h"
+#include "widgets/DataCellDelegate.h"
 #include "widgets/Datalistwidget.h"
 #include "widgets/DisagreementMark.h"
 #include "widgets/PopupOverlay.h"
@@ -58,6 +66,67 @@ void chooseOnRoster(UiHarness& h, DataPageuser* roster, const QString& choice) {
     click(offer, choice);
 }
 
+DataPage* openDataPage(UiHarness& h) {
+    h.providers.usertype = QStringLiteral("admin");
+    h.routes().gotodatapage();
+    if (!h.waitForScreen(QStringLiteral("DataPage"))) {
+        return nullptr;
+    }
+    auto* page = qobject_cast<DataPage*>(h.current());
+    if (!page || !QTest::qWaitFor([&] { return page->isLoaded(); })) {
+        return nullptr;
+    }
+    UiHarness::settle();
+    return page;
+}
+
+// Three soldiers for the data page: A1 rates himself EXTREMELY SEVERE STRESS (score
+// 42, every answer 1) where his JCO sees NORMAL STRESS (45.00): they disagree. A2
+// agrees with his JCO. A3 has not been examined.
+void addDataPageSoldiers(CommonProvider& p) {
+    const QString answers = seedAnswerText(allWeights(1));
+    const QList<Assignments> rows{
+        {{"army_no", "A1"},
+         {"bn", kBn},
+         {"score", "42"},
+         {"ExamStatus", "1"},
+         {"answerlist", answers},
+         {"isjcoreview", "1"},
+         {"jcoreview", "45.00"}},
+        {{"army_no", "A2"},
+         {"bn", kBn},
+         {"score", "42"},
+         {"ExamStatus", "1"},
+         {"answerlist", answers},
+         {"isjcoreview", "1"},
+         {"jcoreview", "5.00"}},
+        {{"army_no", "A3"}, {"bn", kBn}, {"ExamStatus", "0"}},
+    };
+    for (const Assignments& row : rows) {
+        QVERIFY(p.insertdata(Schema::Users, row));
+    }
+}
+
+QRect cellRect(DataPage* page, int row, int column) {
+    return page->table()->visualRect(page->table()->model()->index(row, column));
+}
+
+void tapCell(DataPage* page, int row, int column) {
+    QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {},
+                      cellRect(page, row, column).center());
+    UiHarness::settle();
+}
+
+// The hover hint the table shows at `pos` of its viewport.
+QString hintAt(DataPage* page, QPoint pos) {
+    QWidget* viewport = page->table()->viewport();
+    QHelpEvent event(QEvent::ToolTip, pos, viewport->mapToGlobal(pos));
+    QApplication::sendEvent(viewport, &event);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
 }  // namespace
 
 class TestReportScreens : public QObject {
@@ -73,6 +142,10 @@ class TestReportScreens : public QObject {
     void subscaleLinesForThePopup();
     void disagreementMarkOnACell();
     void disagreementMarkPainted();
+    void dataPageMarksDisagreement();
+    void dataPageSelfEvaluationShowsSubscales();
+    void dataPageSavesSubscales();
+    void dataPageArmyNumberOffersTheReport();
 };
 
 void TestReportScreens::rosterOffersTheReport() {
@@ -233,6 +306,147 @@ void TestReportScreens::disagreementMarkPainted() {
     QCOMPARE(image.pixelColor(area.right() - 2, area.top() + 2), AppColors::warning);
     QCOMPARE(image.pixelColor(100, 22), AppColors::darkBlue);
     QCOMPARE(image.pixelColor(area.left() + 1, area.bottom() - 1), AppColors::darkBlue);
+}
+
+// The mark is the model's, worked out with the list; the delegate paints it and
+// gives it its own hint.
+void TestReportScreens::dataPageMarksDisagreement() {
+    UiHarness h;
+    h.window.resize(1920, 1080);
+    addDataPageSoldiers(h.provider());
+    DataPage* page = openDataPage(h);
+    QVERIFY(page);
+    QAbstractItemModel* model = page->table()->model();
+    using namespace DataPageRules;
+    const auto marked = [&](int row, int column) {
+        return model->index(row, column).data(DataCellDelegate::DisagreeRole).toBool();
+    };
+    QCOMPARE(model->index(0, ArmyNo).data().toString(), QStringLiteral("A1"));
+    QVERIFY(marked(0, SelfEvaluation));
+    QVERIFY(!marked(0, JcoEvaluation));
+    QVERIFY(!marked(0, ArmyNo));
+    QVERIFY(!marked(1, SelfEvaluation));
+    QVERIFY(!marked(2, SelfEvaluation));
+
+    const QImage shot = page->table()->viewport()->grab().toImage();
+
+    const auto markColour = [&](int row) {
+        const QRect mark = DisagreementMark::area(cellRect(page, row, SelfEvaluation));
+        return shot.pixelColor(mark.right() - 3, mark.top() + 2);
+    };
+    QCOMPARE(markColour(0), AppColors::warning);
+    QVERIFY(markColour(1) != AppColors::warning);
+
+    const QRect cell = cellRect(page, 0, SelfEvaluation);
+    const QRect mark = DisagreementMark::area(cell);
+    QCOMPARE(hintAt(page, mark.center()), QStringLiteral("SELF AND JCO RATINGS DISAGREE"));
+    QCOMPARE(hintAt(page, QPoint(cell.left() + 10, cell.center().y())), TapHint);
+    QCOMPARE(hintAt(page, DisagreementMark::area(cellRect(page, 1, SelfEvaluation)).center()),
+             TapHint);
+
+    // A review changed and the page drawn again: the mark follows the new label.
+    page->model()->soldiers().at(1)->jcoCategory = QStringLiteral("NORMAL STRESS");
+    h.provider().notifyListeners();
+    UiHarness::settle();
+    QVERIFY(marked(1, SelfEvaluation));
+}
+
+void TestReportScreens::dataPageSelfEvaluationShowsSubscales() {
+    UiHarness h;
+    addDataPageSoldiers(h.provider());
+    DataPage* page = openDataPage(h);
+    QVERIFY(page);
+    const QList<std::pair<int, QStringList>> cases{
+        {0, {"DEPRESSION 14 MODERATE", "ANXIETY 14 MODERATE", "STRESS 14 NORMAL"}},
+        {2, {"DEPRESSION \u2014", "ANXIETY \u2014", "STRESS \u2014"}},
+    };
+    for (const auto& [row, lines] : cases) {
+        tapCell(page, row, DataPageRules::SelfEvaluation);
+        PopupOverlay* popup = topmostPopup(&h.window);
+        QVERIFY(popup);
+        auto* subscales = popup->findChild<QWidget*>(QStringLiteral("SUBSCALES"));
+        QVERIFY(subscales);
+        auto* category = popup->findChild<ElidedText*>(QStringLiteral("text"));
+        QVERIFY(category);
+        // Below the category, one line each.
+        QVERIFY(subscales->mapTo(popup, QPoint()).y() > category->mapTo(popup, QPoint()).y());
+        QStringList shown;
+        for (const char* name : {"DEPRESSION", "ANXIETY", "STRESS"}) {
+            shown << subscales->findChild<ElidedText*>(name)->text();
+        }
+        QCOMPARE(shown, lines);
+        closeTopmostPopup(&h.window);
+        QVERIFY(QTest::qWaitFor([&] { return topmostPopup(&h.window) == nullptr; }));
+    }
+    // The other pop-ups have no subscales.
+    tapCell(page, 0, DataPageRules::JcoEvaluation);
+    QVERIFY(topmostPopup(&h.window));
+    QVERIFY(!topmostPopup(&h.window)->findChild<QWidget*>(QStringLiteral("SUBSCALES")));
+}
+
+void TestReportScreens::dataPageSavesSubscales() {
+    UiHarness h;
+    DataPage* page = openDataPage(h);
+    QVERIFY(page);
+    click(page, QStringLiteral("SAVE SUBSCALES"));
+    QVERIFY(downloads().isEmpty());
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("NO DATA TO DOWNLOAD")});
+
+    addDataPageSoldiers(h.provider());
+    h.routes().gotodashboard(1);
+    page = openDataPage(h);
+    QVERIFY(page);
+    QVERIFY(QTest::qWaitFor([&] { return h.notices().isEmpty(); }, 5000));
+    // Every soldier, whatever the filter shows.
+    page->chooseMaritalStatus(QStringLiteral("MARRIED"));
+    UiHarness::settle();
+    click(page, QStringLiteral("SAVE SUBSCALES"));
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("SUBSCALES SAVED SUCCESSFULLY")});
+    const QStringList files = downloads();
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^\\d\\d-\\d\\d-\\d{4}-\\d\\d-\\d\\d-\\d\\dBREVANE-SUBSCALES\\.csv$"))
+            .match(files.first())
+            .hasMatch(),
+        qPrintable(files.first()));
+    const QString path = QDir::homePath() + QStringLiteral("/Downloads/") + files.first();
+    QCOMPARE(unixMode(path), 0600);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = file.readAll().split('\n');
+    QCOMPARE(rows.size(), 4);
+    QVERIFY(rows[0].startsWith("ARMY NO.,BN,SCORE,DEPRESSION"));
+    const QByteArray dash("\xE2\x80\x94");
+    QCOMPARE(rows[1].trimmed(), QByteArray("A1,1 JAK RIF,42,14,MODERATE,14,MODERATE,14,NORMAL,"
+                                           "NORMAL STRESS,DISAGREE"));
+    QCOMPARE(rows[2].trimmed(), QByteArray("A2,1 JAK RIF,42,14,MODERATE,14,MODERATE,14,NORMAL,"
+                                           "EXTREMELY SEVERE STRESS,"));
+    QVERIFY2(rows[3].startsWith("A3,1 JAK RIF,," + dash + "," + dash), rows[3].constData());
+}
+
+void TestReportScreens::dataPageArmyNumberOffersTheReport() {
+    UiHarness h;
+    addDataPageSoldiers(h.provider());
+    DataPage* page = openDataPage(h);
+    QVERIFY(page);
+    tapCell(page, 0, DataPageRules::ArmyNo);
+    PopupOverlay* offer = topmostPopup(&h.window);
+    QVERIFY(offer);
+    QVERIFY(offer->findChild<ElidedText*>(QStringLiteral("soldier"))->text().startsWith("A1"));
+    QVERIFY(downloads().isEmpty());
+    click(offer, QStringLiteral("REPORT"));
+    UiHarness::settle();
+    QCOMPARE(downloads(), QStringList{QStringLiteral("A1-BREVANE-REPORT.pdf")});
+    QCOMPARE(h.notices(), QStringList{QStringLiteral("REPORT DOWNLOADED")});
+    const QString path = QDir::homePath() + QStringLiteral("/Downloads/A1-BREVANE-REPORT.pdf");
+    QCOMPARE(unixMode(path), 0600);
+    const std::optional<QString> text = pdfText(path);
+    if (!text) {
+        QSKIP(kPdfToolsMissing);
+    }
+    QVERIFY(text->contains(QStringLiteral("DEPRESSION 14 MODERATE")));
+    QVERIFY(text->contains(QStringLiteral("EXTREMELY SEVERE STRESS")));
 }
 
 QTEST_MAIN(TestReportScreens)

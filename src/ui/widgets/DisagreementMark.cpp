@@ -19,7 +19,10 @@ void paintTriangle(QPainter& painter, const QRectF& box) {
     corner.closeSubpath();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(corner, AppColors::warning);
+    // An item view's painter can come with another opacity or composition mode.
+    painter.setOpacity(1.0);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setBrush(AppColors::warning);
     painter.setPen(QPen(AppColors::white, 1));
     painter.drawPath(corner);
     painter.restore();
@@ -58,6 +61,10 @@ class MarkWidget : public QWidget {
 
 QRect area(const QRect& cell) {
     return QRect(cell.right() - kSize - 1, cell.top() + 2, kSize, kSize);
+}
+
+QRect hitArea(const QRect& cell) {
+    return area(cell).adjusted(-6, -2, 2, 6);
 }
 
 void paint(QPainter& painter, const QRect& cell) {

@@ -15,6 +15,8 @@ inline constexpr int kSize = 14;
 
 // Where the mark sits inside `cell`.
 QRect area(const QRect& cell);
+// Where a pointer shows the mark's hint: the mark with some room around it.
+QRect hitArea(const QRect& cell);
 // Draws the mark into `cell` (for item delegates, after the cell itself).
 void paint(QPainter& painter, const QRect& cell);
 
