@@ -60,3 +60,6 @@ Command importQuestionnaireCommand();
 Command exportQuestionnaireCommand();
 Command importCriteriaCommand();
 Command exportCriteriaCommand();
+// Subscales and the per-soldier report.
+Command subscalesCommand();
+Command reportCommand();

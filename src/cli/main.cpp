@@ -2,9 +2,11 @@
 // administrators.
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 #include "Cli.h"
 #include "SqliteEngine.h"
@@ -25,6 +27,8 @@ QList<Command> commands() {
         exportQuestionnaireCommand(),
         importCriteriaCommand(),
         exportCriteriaCommand(),
+        subscalesCommand(),
+        reportCommand(),
     };
 }
 
@@ -74,7 +78,15 @@ int main(int argc, char* argv[]) {
                      qPrintable(error));
         return ExitFailed;
     }
-    QCoreApplication app(argc, argv);
+    // The report lays out text, which takes the fonts of a QGuiApplication; it opens
+    // no window, so the platform without a display serves everywhere.
+    const bool laysOutText = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (laysOutText) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        laysOutText ? std::make_unique<QGuiApplication>(argc, argv)
+                    : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevane-cli"));
     // Diagnostic lines belong to the desktop program's console, not to scripts.
     QLoggingCategory::setFilterRules(QStringLiteral("brevane.*=false"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -17,6 +18,8 @@
 #include "Merge.h"
 #include "PersonnelImport.h"
 #include "Records.h"
+#include "SoldierReport.h"
+#include "Subscales.h"
 #include "TextField.h"
 
 // Sum of the chosen weights. A weight that is not a whole number counts as 0 (and
@@ -338,6 +341,29 @@ class CommonProvider : public QObject {
     // either list no longer holds him, the page is loaded again instead. On failure the
     // records stay as they were and the operator is told why.
     bool storejcoreview(const QString& score, const QString& answers);
+
+    // ---- Subscales and the per-soldier report -------------------------------------
+    // The stored answers of the soldier with row id `id` (loads of all soldiers leave
+    // them out of the records).
+    std::optional<QList<Questiondata>> answersof(qint64 id);
+    // The soldier's subscales; the answers are read from his row when the record has
+    // none. Nothing without subscales, or when his row cannot be read.
+    std::optional<Subscales::Result> subscalesof(const UsersModal& soldier);
+    // "DEPRESSION 12 MILD", "ANXIETY 3 NORMAL", "STRESS 20 MODERATE" ("—" without).
+    QStringList subscalelines(const UsersModal& soldier);
+    // The subscales of every soldier of a completed examination, by row id, worked
+    // out from the stored answer lists one row at a time.
+    std::optional<QHash<qint64, Subscales::Result>> allsubscales();
+    // The subscales file of `list` (labelled records), one row per soldier, written as
+    // dd-MM-yyyy-hh-mm-ssBREVANE-SUBSCALES.csv into Downloads (or `folder`); never
+    // replaces a file.
+    bool savesubscales(const UserList& list);
+    bool savesubscales(const UserList& list, const QString& folder);
+    // The first soldier (by id) of battalion `bn` with army number `armyNo`, with his
+    // answers; nullptr (reason in lastError) when there is none.
+    UserPtr findsoldier(const QString& armyNo, const QString& bn);
+    // What the per-soldier report of `soldier` shows, read and labelled afresh.
+    std::optional<SoldierReport> soldierreport(const UsersModal& soldier);
 
   signals:
     void changed();

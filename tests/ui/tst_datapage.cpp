@@ -292,8 +292,9 @@ void TestDataPageScreen::cellsAndTheirPopups() {
     closeTopmostPopup(&h.window);
     QVERIFY(QTest::qWaitFor([&] { return topmostPopup(&h.window) == nullptr; }));
 
-    // The other cells don't react.
-    for (const int column : {ArmyNo, Name, Bn, Marital}) {
+    // The other cells don't react (the army number offers the report: see the
+    // report's screen tests).
+    for (const int column : {Name, Bn, Marital}) {
         tap(page, 0, column);
         QCOMPARE(topmostPopup(&h.window), nullptr);
     }

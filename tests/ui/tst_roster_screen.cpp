@@ -188,6 +188,12 @@ void TestRosterScreen::examinationCell() {
     QTest::mouseClick(cell, Qt::LeftButton);
     UiHarness::settle();
     if (writesAFile) {
+        // The answer file is offered beside the soldier's report.
+        PopupOverlay* offer = topmostPopup(&h.window);
+        QVERIFY(offer);
+        QCOMPARE(offer->findChild<ElidedText*>(QStringLiteral("status"))->text(), text);
+        QVERIFY(downloads().isEmpty());
+        click(offer, QStringLiteral("DOWNLOAD RESULT"));
         QCOMPARE(downloads().size(), 1);
         QVERIFY(downloads().first().endsWith(QStringLiteral("-JC1A.csv")));
         QFile file(QDir::homePath() + QStringLiteral("/Downloads/") + downloads().first());

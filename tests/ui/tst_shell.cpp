@@ -319,6 +319,11 @@ void TestShell::logoutFromADeepStack() {
     UiHarness::settle();
     QCOMPARE(ui.stackNames().size(), 6);
     click(ui.current(), "LOGOUT");
+    // The soldier holds the keyboard from the instructions on: the operator's password first.
+    auto* gate = topmostPopup(&ui.window);
+    QVERIFY(gate);
+    typeInto(gate, "PASSWORD", "u-pass");
+    click(gate, "NEXT");
     auto* dialog = topmostPopup(&ui.window);
     QVERIFY(dialog);
     click(dialog, "YES");

@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 
 #include "Providers.h"
+#include "RespondentLock.h"
 #include "Screen.h"
 #include "screens/CriteriaEVALUATION.h"
 #include "screens/Dashboard.h"
@@ -24,7 +25,9 @@
 #include "widgets/PopupOverlay.h"
 
 AppRoutes::AppRoutes(Providers& providers, QStackedWidget* stack, Delays delays, QObject* parent)
-    : QObject(parent), m_providers(providers), m_stack(stack), m_delays(delays) {}
+    : QObject(parent), m_providers(providers), m_stack(stack), m_delays(delays) {
+    m_respondentLock = new RespondentLock(*this);
+}
 
 QWidget* AppRoutes::window() const {
     return m_stack ? m_stack->window() : nullptr;
@@ -121,6 +124,8 @@ void AppRoutes::gotoEnterNumber() {
 }
 
 void AppRoutes::gotoinstructionpage() {
+    // From here on the soldier holds the keyboard.
+    m_respondentLock->engage();
     push(new InstructionPage(*this));
 }
 

@@ -8,6 +8,7 @@
 
 class QStackedWidget;
 class QWidget;
+class RespondentLock;
 class Screen;
 struct Providers;
 
@@ -23,6 +24,8 @@ class AppRoutes : public QObject {
     Providers& providers() const { return m_providers; }
     const Delays& delays() const { return m_delays; }
     QWidget* window() const;
+    // Keeps the soldier in his examination (see RespondentLock).
+    RespondentLock& respondentLock() const { return *m_respondentLock; }
 
     // The screens from bottom to top, and the one on show.
     QList<Screen*> screens() const;
@@ -61,4 +64,5 @@ class AppRoutes : public QObject {
     Providers& m_providers;
     QPointer<QStackedWidget> m_stack;
     Delays m_delays;
+    RespondentLock* m_respondentLock = nullptr;
 };

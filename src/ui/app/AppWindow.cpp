@@ -1,10 +1,15 @@
 #include "AppWindow.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "AppRoutes.h"
+#include "CustomAppbar.h"
 #include "Providers.h"
+#include "RespondentLock.h"
+#include "Screen.h"
 #include "widgets/AppColors.h"
 #include "widgets/Notices.h"
 #include "widgets/ToolTipStyle.h"
@@ -31,4 +36,30 @@ AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
             [this](const QString& message) { showsuccess(message, this); });
     connect(&providers.authprovider, &Authprovider::warningNotice, this,
             [this](const QString& message) { showWarning(message, this); });
+}
+
+void AppWindow::keyPressEvent(QKeyEvent* event) {
+    RespondentLock& lock = m_routes->respondentLock();
+    if (event->key() == Qt::Key_Escape && lock.isLocked()) {
+        event->accept();
+        Screen* screen = m_routes->current();
+        if (auto* bar = screen ? screen->findChild<CustomAppbar*>() : nullptr) {
+            bar->goBack();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AppWindow::closeEvent(QCloseEvent* event) {
+    RespondentLock& lock = m_routes->respondentLock();
+    if (!lock.isLocked() || m_closeLetThrough) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    lock.guard(this, [this] {
+        m_closeLetThrough = true;
+        close();
+    });
 }

@@ -17,7 +17,15 @@ class AppWindow : public QWidget {
 
     AppRoutes& routes() const { return *m_routes; }
 
+  protected:
+    // While the soldier is locked in his examination, Escape (when nothing on the
+    // screen takes it) and closing the window ask for the operator's password:
+    // Escape then does what the screen's back control does.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
   private:
+    bool m_closeLetThrough = false;
     QStackedWidget* m_stack;
     AppRoutes* m_routes;
 };

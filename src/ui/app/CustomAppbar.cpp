@@ -4,9 +4,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include "AppRoutes.h"
 #include "Providers.h"
+#include "RespondentLock.h"
 #include "Settings.h"
 #include "screens/QuesPasswordPopup.h"
 #include "widgets/AppColors.h"
@@ -142,14 +144,16 @@ CustomAppbar::CustomAppbar(AppRoutes& routes, AppbarFlags flags, QWidget* parent
 }
 
 void CustomAppbar::goBack() {
-    const QString& role = m_routes.providers().usertype;
-    if (role == QLatin1String("user") && m_flags.backToSelectnpage) {
-        m_routes.gotoSelectnpage();
-    } else if (m_flags.backToDashboard) {
-        m_routes.gotodashboard(1);
-    } else {
-        m_routes.back();
-    }
+    guarded([this] {
+        const QString& role = m_routes.providers().usertype;
+        if (role == QLatin1String("user") && m_flags.backToSelectnpage) {
+            m_routes.gotoSelectnpage();
+        } else if (m_flags.backToDashboard) {
+            m_routes.gotodashboard(1);
+        } else {
+            m_routes.back();
+        }
+    });
 }
 
 void CustomAppbar::goHome() {
@@ -157,21 +161,34 @@ void CustomAppbar::goHome() {
     if (role == QLatin1String("jco")) {
         return;
     }
-    if (role == QLatin1String("user")) {
-        m_routes.gotoSelectnpage();
-    } else {
-        m_routes.gotodashboard(1);
-    }
+    guarded([this] {
+        if (m_routes.providers().usertype == QLatin1String("user")) {
+            m_routes.gotoSelectnpage();
+        } else {
+            m_routes.gotodashboard(1);
+        }
+    });
 }
 
 void CustomAppbar::askLogout() {
-    AppRoutes& routes = m_routes;
-    Util::confirmationpopwithAnimation(this, QStringLiteral("ARE YOU SURE TO LOGOUT ? "),
-                                       [&routes](PopupOverlay& dialog) {
-                                           dialog.close();
-                                           PrefUtils::setToken(QString());
-                                           routes.gotologin();
-                                       });
+    guarded([this] {
+        AppRoutes& routes = m_routes;
+        Util::confirmationpopwithAnimation(this, QStringLiteral("ARE YOU SURE TO LOGOUT ? "),
+                                           [&routes](PopupOverlay& dialog) {
+                                               dialog.close();
+                                               PrefUtils::setToken(QString());
+                                               routes.gotologin();
+                                           });
+    });
+}
+
+void CustomAppbar::guarded(std::function<void()> action) {
+    // The bar may be gone by the time the operator's password lets the action through.
+    m_routes.respondentLock().guard(this, [bar = QPointer<CustomAppbar>(this), action] {
+        if (bar) {
+            action();
+        }
+    });
 }
 
 void CustomAppbar::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class AppRoutes;
 
@@ -29,6 +30,9 @@ class CustomAppbar : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    // Runs `action`, after the operator's password while the soldier is locked in.
+    void guarded(std::function<void()> action);
+
     AppRoutes& m_routes;
     AppbarFlags m_flags;
 };

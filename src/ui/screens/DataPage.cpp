@@ -18,6 +18,7 @@
 #include "screens/Chartpage.h"
 #include "screens/DataPageModel.h"
 #include "screens/QueryCalculater.h"
+#include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
 #include "widgets/Assets.h"
 #include "widgets/Buttonwithgradient.h"
@@ -33,6 +34,7 @@
 #include "widgets/Notices.h"
 #include "widgets/PopupOverlay.h"
 #include "widgets/RoundedPanel.h"
+#include "widgets/SubscaleLines.h"
 #include "widgets/TextPopup.h"
 #include "widgets/TextStyles.h"
 
@@ -45,7 +47,8 @@ constexpr int kCellGap = 2;
 const QString kCriteria = QStringLiteral("CRITERIA");
 
 bool reactsToTap(int column) {
-    return column == Suggestion || column == Loans || column == Sim || isEvaluation(column);
+    return column == ArmyNo || column == Suggestion || column == Loans || column == Sim ||
+           isEvaluation(column);
 }
 
 QWidget* dataBar(QWidget* parent, DataPage* page) {
@@ -105,6 +108,9 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
         {.height = 42, .width = 190}, this));
     controls->addWidget(dataBar(this, this));
     controls->addStretch(1);
+    controls->addWidget(new MyButton(
+        QStringLiteral("SAVE SUBSCALES"), [this] { saveSubscales(); }, {.height = 42, .width = 180},
+        this));
     controls->addWidget(new MyButton(
         QStringLiteral("RESET FILTER"), [this] { resetFilter(); }, {.height = 42, .width = 150},
         this));
@@ -316,8 +322,19 @@ void DataPage::tapCell(int row, int column) {
     if (row < 0 || row >= soldiers.size()) {
         return;
     }
-    if (const auto popup = popupFor(*soldiers[row], column, provider().criteriaList)) {
-        showTextPopup(this, popup->title, popup->text);
+    const UserPtr& soldier = soldiers[row];
+    if (column == ArmyNo) {
+        ReportExport::offer(this, provider(), soldier);
+        return;
+    }
+    if (const auto popup = popupFor(*soldier, column, provider().criteriaList)) {
+        // The self-evaluation's subscales below its category, read from the soldier's
+        // row when tapped: the loaded records come without answers.
+        QWidget* below = column == SelfEvaluation
+                             ? new SubscaleLines(provider().subscalelines(*soldier))
+                             : nullptr;
+        showTextPopup(this, popup->title, popup->text, QStringLiteral("#FFFFFF"),
+                      QStringLiteral("text"), below);
     }
 }
 
@@ -383,6 +400,20 @@ void DataPage::exportData() {
     // Every soldier, whatever the filter; a failure has said why already.
     if (p.getCsv(p.allUsers)) {
         showsuccess(QStringLiteral("Data Saved Successfully"), this);
+    }
+}
+
+void DataPage::saveSubscales() {
+    CommonProvider& p = provider();
+    if (p.allUsers.isEmpty()) {
+        showWarning(QStringLiteral("NO DATA TO DOWNLOAD"), this);
+        return;
+    }
+    // Every soldier, whatever the filter, with his review's band; a failure has said
+    // why already.
+    p.jcoreviewvalue(p.allUsers);
+    if (p.savesubscales(p.allUsers)) {
+        showsuccess(QStringLiteral("SUBSCALES SAVED SUCCESSFULLY"), this);
     }
 }
 

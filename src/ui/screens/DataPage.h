@@ -41,6 +41,8 @@ class DataPage : public Screen {
     void askDeleteAll();
     void exportData();
     void importData();
+    // The subscales file of every soldier into Downloads.
+    void saveSubscales();
     void prepareQueryCalculator();
     void prepareCharts();
 

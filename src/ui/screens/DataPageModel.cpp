@@ -1,6 +1,7 @@
 #include "DataPageModel.h"
 
 #include "DataPageRules.h"
+#include "Subscales.h"
 #include "widgets/DataCellDelegate.h"
 #include "widgets/HexColor.h"
 
@@ -10,6 +11,8 @@ DataPageModel::DataPageModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DataPageModel::setSoldiers(const UserList& soldiers) {
     if (soldiers.constData() == m_soldiers.constData() && soldiers.size() == m_soldiers.size()) {
+        // Labels written in place may have changed the marks too.
+        markDisagreements();
         if (!m_soldiers.isEmpty()) {
             emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
         }
@@ -17,7 +20,15 @@ void DataPageModel::setSoldiers(const UserList& soldiers) {
     }
     beginResetModel();
     m_soldiers = soldiers;
+    markDisagreements();
     endResetModel();
+}
+
+void DataPageModel::markDisagreements() {
+    m_disagree.assign(size_t(m_soldiers.size()), false);
+    for (qsizetype i = 0; i < m_soldiers.size(); ++i) {
+        m_disagree[size_t(i)] = !Subscales::disagreement(*m_soldiers[i]).isEmpty();
+    }
 }
 
 int DataPageModel::rowCount(const QModelIndex& parent) const {
@@ -48,6 +59,8 @@ QVariant DataPageModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
             return isEvaluation(column) ? QVariant(TapHint) : QVariant();
+        case DataCellDelegate::DisagreeRole:
+            return column == SelfEvaluation && m_disagree[size_t(index.row())];
         case DataCellDelegate::MaxLinesRole:
             return isEvaluation(column) ? QVariant(1) : QVariant();
         default:

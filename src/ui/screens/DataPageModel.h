@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <vector>
 
 #include "Records.h"
 
@@ -8,7 +9,8 @@
 // fifteen columns of the page. Cells are worked out when the view asks for them, so a
 // list of 100,000 soldiers costs what the visible rows cost. The evaluation cells
 // carry their colour (Qt::ForegroundRole), the tap hint (Qt::ToolTipRole) and a
-// single line (DataCellDelegate::MaxLinesRole).
+// single line (DataCellDelegate::MaxLinesRole); a self-evaluation cell far from the
+// senior JCO's rating carries DataCellDelegate::DisagreeRole.
 class DataPageModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -27,6 +29,11 @@ class DataPageModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
+    // Which rows' self-evaluation lies far from the senior JCO's, worked out when a
+    // list is set rather than each time a cell is painted.
+    void markDisagreements();
+
     UserList m_soldiers;
     QList<CriteriaListmodal> m_criteria;
+    std::vector<bool> m_disagree;
 };

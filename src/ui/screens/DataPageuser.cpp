@@ -8,6 +8,7 @@
 #include "app/CustomAppbar.h"
 #include "app/Providers.h"
 #include "screens/Dataaddpopup.h"
+#include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
@@ -201,9 +202,17 @@ void DataPageuser::tapStatus(int row) {
         showStatus(exam.text, exam.colour);
         return;
     }
-    if (provider().exportuserResult(soldier->army_no, soldier->answerlist)) {
-        showsuccess(QStringLiteral("DOWNLOADED"), this);
-    }
+    // The answer file as before, and beside it the soldier's report.
+    ReportExport::offer(
+        this, provider(), soldier,
+        {.title = QStringLiteral("STATUS"),
+         .status = exam.text,
+         .statusColour = exam.colour,
+         .choices = {{QStringLiteral("DOWNLOAD RESULT"), [this, soldier] {
+                          if (provider().exportuserResult(soldier->army_no, soldier->answerlist)) {
+                              showsuccess(QStringLiteral("DOWNLOADED"), this);
+                          }
+                      }}}});
 }
 
 void DataPageuser::showStatus(const QString& text, const QString& colour) {

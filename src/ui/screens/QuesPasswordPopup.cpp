@@ -1,83 +1,10 @@
 #include "QuesPasswordPopup.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
-#include "Passwords.h"
 #include "app/AppRoutes.h"
-#include "widgets/AppColors.h"
-#include "widgets/IconButton.h"
-#include "widgets/InputFormField.h"
-#include "widgets/MyButton.h"
-#include "widgets/PopupOverlay.h"
-#include "widgets/TextStyles.h"
 
 QuesPasswordPopup::QuesPasswordPopup(AppRoutes& routes, QWidget* parent)
-    : QWidget(parent), m_routes(routes) {
+    : PasswordGate(
+          QStringLiteral("VERIFICATION"), Passwords::Secret::Questionnaire,
+          [&routes] { routes.gotoquestionnaire(); }, parent) {
     setObjectName(QStringLiteral("QuesPasswordPopup"));
-    setMinimumWidth(420);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(14);
-
-    column->addWidget(new Semibold(QStringLiteral("VERIFICATION"), {.size = 22}, this));
-    auto* divider = new QFrame(this);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #B1B1B1;"));
-    column->addWidget(divider);
-    column->addWidget(new Regular(QStringLiteral("ENTER PASSWORD TO GO FURTHER"),
-                                  {.size = 15, .centred = true}, this));
-
-    m_eye =
-        new IconButton(QStringLiteral("eye-off"), [this] { toggleObscure(); },
-                       {.size = 20, .tint = AppColors::darkBlue, .fallback = QStringLiteral("o")});
-    m_entry =
-        new InputFormField(&m_password, QStringLiteral("PASSWORD"),
-                           {.obscureText = true,
-                            .suffix = m_eye,
-                            .validator = [](const QString& text) -> std::optional<QString> {
-                                if (text.isEmpty()) {
-                                    return QStringLiteral("PLEASE ENTER PASSWORD");
-                                }
-                                if (!Passwords::verify(Passwords::Secret::Questionnaire, text)) {
-                                    return QStringLiteral("PLEASE ENTER VALID PASSWORD");
-                                }
-                                return std::nullopt;
-                            },
-                            .messageLines = 1},
-                           this);
-    m_entry->setObjectName(QStringLiteral("PASSWORD"));
-    column->addWidget(m_entry);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(16);
-    buttons->addWidget(new MyButton(
-        QStringLiteral("CLOSE"),
-        [this] {
-            if (auto* popup = topmostPopup(this)) {
-                popup->close();
-            }
-        },
-        {.width = 150}, this));
-    buttons->addWidget(new MyButton(
-        QStringLiteral("NEXT"), [this] { next(); }, {.width = 150}, this));
-    column->addLayout(buttons);
-}
-
-void QuesPasswordPopup::toggleObscure() {
-    m_obscurePassword = !m_obscurePassword;
-    m_entry->setObscureText(m_obscurePassword);
-    m_eye->setIconName(m_obscurePassword ? QStringLiteral("eye-off") : QStringLiteral("eye"));
-}
-
-void QuesPasswordPopup::next() {
-    if (!m_entry->validate()) {
-        return;
-    }
-    AppRoutes& routes = m_routes;
-    if (auto* popup = topmostPopup(this)) {
-        popup->close();
-    }
-    routes.gotoquestionnaire();
 }

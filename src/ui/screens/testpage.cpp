@@ -13,6 +13,7 @@
 #include "Log.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/RespondentLock.h"
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/ChildPopup.h"
@@ -677,6 +678,8 @@ void testpage::saveFile() {
         leave();
         return;
     }
+    // The soldier's file is saved: the operator may take over again.
+    routes().respondentLock().release();
     PopupOverlay* saved = childpopup(
         this, new Successpopup(QStringLiteral("FILE SAVED SUCCESSFULLY"), [this] { leave(); }));
     // However the pop-up goes, the next soldier's turn comes.

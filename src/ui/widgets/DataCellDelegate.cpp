@@ -1,10 +1,15 @@
 #include "DataCellDelegate.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "AppColors.h"
 #include "CellShape.h"
+#include "DisagreementMark.h"
+#include "Subscales.h"
 #include "TextStyles.h"
 
 namespace {
@@ -87,7 +92,26 @@ void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                           int(horizontal | Qt::AlignVCenter), line);
         y += lineHeight;
     }
+    if (index.data(DisagreeRole).toBool()) {
+        DisagreementMark::paint(*painter, box.toRect());
+    }
     painter->restore();
+}
+
+QRect DataCellDelegate::cellBox(const QStyleOptionViewItem& option) const {
+    return option.rect.adjusted(m_gap / 2, 0, -(m_gap - m_gap / 2), -m_rowGap);
+}
+
+bool DataCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    // The mark has a hint of its own; the rest of the cell keeps the model's.
+    if (event && event->type() == QEvent::ToolTip && index.data(DisagreeRole).toBool() &&
+        DisagreementMark::hitArea(cellBox(option)).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), Subscales::DisagreeHint, view->viewport(),
+                           option.rect);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 QSize DataCellDelegate::sizeHint(const QStyleOptionViewItem& option,

@@ -14,6 +14,9 @@ class DataCellDelegate : public QStyledItemDelegate {
   public:
     // A cell's own limit of lines (an int), where it differs from setMaxLines().
     static constexpr int MaxLinesRole = Qt::UserRole + 100;
+    // True for a self-evaluation cell far from the senior JCO's rating: the cell
+    // carries DisagreementMark, whose hover hint says so.
+    static constexpr int DisagreeRole = Qt::UserRole + 101;
 
     explicit DataCellDelegate(QObject* parent = nullptr);
 
@@ -29,8 +32,12 @@ class DataCellDelegate : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
   private:
+    QRect cellBox(const QStyleOptionViewItem& option) const;
+
     int m_gap = 2;
     int m_rowGap = 0;
     int m_maxLines = 2;

@@ -10,7 +10,7 @@
 #include "TextStyles.h"
 
 PopupOverlay* showTextPopup(QWidget* context, const QString& title, const QString& text,
-                            const QString& colour, const QString& textName) {
+                            const QString& colour, const QString& textName, QWidget* below) {
     auto* content = new QWidget;
     content->setObjectName(title);
     content->setMinimumWidth(360);
@@ -31,5 +31,8 @@ PopupOverlay* showTextPopup(QWidget* context, const QString& title, const QStrin
     auto* shown = new Semibold(text, {.size = 20, .colour = colour});
     shown->setObjectName(textName);
     column->addWidget(shown);
+    if (below) {
+        column->addWidget(below);
+    }
     return childpopup(context, content);
 }

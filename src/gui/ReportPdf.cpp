@@ -1,0 +1,450 @@
+#include "ReportPdf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QLocale>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "AppFonts.h"
+#include "CommonProvider.h"
+#include "PersonnelCsv.h"
+
+namespace ReportPdf {
+
+namespace {
+
+const QColor kDarkBlue(0x00, 0x3E, 0x69);
+const QColor kLightBlue(0x26, 0x8C, 0xCA);
+const QColor kGrey(0xB1, 0xB1, 0xB1);
+const QColor kLabelShade(0xE9, 0xF2, 0xF9);
+const QColor kText(0x1A, 0x1A, 0x1A);
+
+constexpr int kResolution = 300;  // dots per inch of the PDF's coordinates
+constexpr qreal kMarginMm = 15;
+constexpr qreal kFooterPt = 22;  // room under the text of each page
+
+QString orNone(const QString& text) {
+    return text.trimmed().isEmpty() ? Subscales::None : text;
+}
+
+// A font for print. Any letter spacing keeps Qt from joining letters into ligatures
+// ("fi"), whose glyphs PDF readers cannot copy or search as the letters they stand
+// for; a tenth of a dot at 300 dots per inch is too little to see.
+QFont printFont(const QFont& base, qreal points) {
+    QFont font = base;
+    font.setPointSizeF(points);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
+    return font;
+}
+
+QTextCharFormat textFormat(const QFont& base, qreal points, const QColor& colour) {
+    const QFont font = printFont(base, points);
+    QTextCharFormat format;
+    format.setFont(font);
+    format.setForeground(colour);
+    return format;
+}
+
+// A table row that a page break must not cut: rows from it on start a new page.
+// `table` counts the tables of the report in order, `row` the rows of its data.
+using RowBreak = std::pair<int, int>;
+
+// A piece of a table as laid out: the table's number, and which of its data rows
+// the piece begins with.
+struct Piece {
+    QTextTable* table;
+    int tableNumber;
+    int firstRow;
+    bool hasHeader;
+    QTextBlock heading;  // the heading right above, if any
+};
+
+// Builds the document with a cursor: texts are inserted as plain text, so nothing a
+// soldier or an operator typed can become markup.
+class Composer {
+  public:
+    Composer(QTextDocument& document, const QSet<RowBreak>& breaks)
+        : m_cursor(&document), m_breaks(breaks) {
+        m_body = textFormat(AppFonts::nunitoSans(), 9.5, kText);
+        m_label = textFormat(AppFonts::roboto(QFont::Medium), 9, kDarkBlue);
+        m_heading = textFormat(AppFonts::roboto(QFont::Bold), 12.5, kDarkBlue);
+        m_headerCell = textFormat(AppFonts::roboto(QFont::Bold), 9, Qt::white);
+        m_note = textFormat(AppFonts::nunitoSans(), 8, QColor(0x55, 0x55, 0x55));
+    }
+
+    const QList<Piece>& pieces() const { return m_pieces; }
+
+    void banner(const QString& title, const QString& subtitle) {
+        QTextTable* table = m_cursor.insertTable(1, 1, tableFormat({100}));
+        QTextTableCell cell = table->cellAt(0, 0);
+        QTextTableCellFormat shade;
+        shade.setBackground(kDarkBlue);
+        shade.setPadding(10);
+        cell.setFormat(shade);
+        QTextCursor inside = cell.firstCursorPosition();
+        inside.insertText(title, textFormat(AppFonts::roboto(QFont::Bold), 18, Qt::white));
+        QTextBlockFormat next;
+        next.setTopMargin(2);
+        inside.insertBlock(next);
+        inside.insertText(subtitle, textFormat(AppFonts::nunitoSans(QFont::DemiBold), 11,
+                                               QColor(0xD6, 0xEA, 0xF8)));
+        leaveTable();
+    }
+
+    void heading(const QString& text) {
+        QTextBlockFormat block;
+        block.setTopMargin(14);
+        block.setBottomMargin(5);
+        m_cursor.insertBlock(block);
+        m_cursor.insertText(text, m_heading);
+        m_headingBlock = m_cursor.block();
+    }
+
+    void note(const QString& text) {
+        QTextBlockFormat block;
+        block.setTopMargin(3);
+        m_cursor.insertBlock(block);
+        m_cursor.insertText(text, m_note);
+        m_headingBlock = QTextBlock();
+    }
+
+    // Rows of a caption beside its value.
+    void pairs(const QList<std::pair<QString, QString>>& rows, int captionPercent = 34) {
+        QList<QStringList> cells;
+        for (const auto& [caption, value] : rows) {
+            cells << QStringList{caption, value};
+        }
+        table({}, cells, {captionPercent, 0});
+    }
+
+    // A table under a dark blue header row, which every piece of it repeats.
+    void grid(const QStringList& headers, const QList<QStringList>& rows,
+              const QList<int>& percents) {
+        table(headers, rows, percents);
+    }
+
+  private:
+    // The table in pieces, a new page before each piece but the first.
+    void table(const QStringList& headers, const QList<QStringList>& rows,
+               const QList<int>& percents) {
+        const int number = m_tables++;
+        const int columns = int(percents.size());
+        int from = 0;
+        while (from < rows.size()) {
+            int to = from + 1;
+            while (to < rows.size() && !m_breaks.contains({number, to})) {
+                ++to;
+            }
+            const bool newPage = m_breaks.contains({number, from});
+            if (newPage && from == 0 && m_headingBlock.isValid()) {
+                // The heading goes along with the table's first row.
+                QTextCursor at(m_headingBlock);
+                QTextBlockFormat format = at.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                at.setBlockFormat(format);
+            }
+            QTextTableFormat format = tableFormat(percents);
+            if (newPage && from > 0) {
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            }
+            const int headerRows = headers.isEmpty() ? 0 : 1;
+            format.setHeaderRowCount(headerRows);
+            m_cursor.insertBlock(QTextBlockFormat());
+            QTextTable* table = m_cursor.insertTable(to - from + headerRows, columns, format);
+            for (int c = 0; c < headers.size(); ++c) {
+                put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
+            }
+            for (int r = from; r < to; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    put(table, r - from + headerRows, c, orNone(rows[r].value(c)),
+                        c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
+                }
+            }
+            m_pieces.append(
+                {table, number, from, headerRows > 0, from == 0 ? m_headingBlock : QTextBlock()});
+            leaveTable();
+            from = to;
+        }
+        m_headingBlock = QTextBlock();
+    }
+
+    QTextTableFormat tableFormat(const QList<int>& percents) const {
+        QTextTableFormat format;
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setBorder(0.6);
+        format.setBorderBrush(kGrey);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setBorderCollapse(true);
+        format.setCellSpacing(0);
+        format.setCellPadding(4);
+        QList<QTextLength> widths;
+        for (const int percent : percents) {
+            widths << (percent > 0 ? QTextLength(QTextLength::PercentageLength, percent)
+                                   : QTextLength(QTextLength::VariableLength, 0));
+        }
+        format.setColumnWidthConstraints(widths);
+        return format;
+    }
+
+    void put(QTextTable* table, int row, int column, const QString& text,
+             const QTextCharFormat& format, const QColor& background = QColor()) {
+        QTextTableCell cell = table->cellAt(row, column);
+        // With collapsed borders each cell draws its own.
+        QTextTableCellFormat look = cell.format().toTableCellFormat();
+        look.setBorder(0.6);
+        look.setBorderBrush(kGrey);
+        look.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        if (background.isValid()) {
+            look.setBackground(background);
+        }
+        cell.setFormat(look);
+        cell.firstCursorPosition().insertText(text, format);
+    }
+
+    // Goes on after the table (a document always has a block after a table).
+    void leaveTable() { m_cursor.movePosition(QTextCursor::End); }
+
+    QTextCursor m_cursor;
+    const QSet<RowBreak>& m_breaks;
+    QList<Piece> m_pieces;
+    int m_tables = 0;
+    QTextBlock m_headingBlock;
+    QTextCharFormat m_body;
+    QTextCharFormat m_label;
+    QTextCharFormat m_heading;
+    QTextCharFormat m_headerCell;
+    QTextCharFormat m_note;
+};
+
+// The top and bottom of row `row` of `table` in the laid out document.
+std::pair<qreal, qreal> rowExtent(QAbstractTextDocumentLayout* layout, QTextTable* table, int row) {
+    qreal top = std::numeric_limits<qreal>::max();
+    qreal bottom = 0;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+        bottom =
+            std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+    }
+    return {top, bottom};
+}
+
+// The first row of a table that a page break cuts in two (or that a page break
+// parts from the heading above it); nothing when none is. A row taller than half a
+// page may be cut.
+std::optional<RowBreak> firstCutRow(QTextDocument& document, const QList<Piece>& pieces,
+                                    qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto page = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    for (const Piece& piece : pieces) {
+        const int first = piece.hasHeader ? 1 : 0;
+        for (int row = first; row < piece.table->rows(); ++row) {
+            auto [top, bottom] = rowExtent(layout, piece.table, row);
+            if (row == first && piece.heading.isValid()) {
+                top = std::min(top, layout->blockBoundingRect(piece.heading).top());
+            }
+            if (page(top) != page(bottom - 1) && bottom - top < pageHeight / 2) {
+                return RowBreak{piece.tableNumber, piece.firstRow + row - first};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+QString dateText(const QDateTime& when) {
+    return QLocale(QLocale::English, QLocale::UnitedKingdom)
+        .toString(when, QStringLiteral("dd MMM yyyy, hh:mm"));
+}
+
+}  // namespace
+
+namespace {
+
+QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
+                         const QSet<RowBreak>& breaks) {
+    const UsersModal& s = report.soldier;
+    document.setDefaultFont(textFormat(AppFonts::nunitoSans(), 9.5, kText).font());
+    document.setDocumentMargin(0);
+    Composer c(document, breaks);
+
+    c.banner(QStringLiteral("BREVANE SUPPORT SYSTEM"), QStringLiteral("INDIVIDUAL REPORT"));
+
+    c.heading(QStringLiteral("PARTICULARS"));
+    c.pairs({{QStringLiteral("ARMY NO"), s.army_no},
+             {QStringLiteral("RANK"), s.rank},
+             {QStringLiteral("NAME"), s.name},
+             {QStringLiteral("COY/SQN/BTY"), s.coy_sqn_bty},
+             {QStringLiteral("BN"), s.bn},
+             {QStringLiteral("SERVICE"), s.service},
+             {QStringLiteral("DATE OF INDN"), s.dt_of_indn},
+             {QStringLiteral("MED CAT"), s.med_cat},
+             {QStringLiteral("LEAVE AVAILED THIS YEAR(AL/CL)"), s.leave},
+             {QStringLiteral("MARITAL STATUS"), s.marital_staus},
+             {QStringLiteral("EXAMINATION"), PersonnelCsv::statusWords(s.ExamStatus)},
+             {QStringLiteral("REPORT DATE"), dateText(report.made)}});
+
+    c.heading(QStringLiteral("RESULT"));
+    c.pairs(
+        {{QStringLiteral("SCORE"), s.score}, {QStringLiteral("CATEGORY"), report.selfEvaluation}});
+
+    c.heading(QStringLiteral("SUBSCALES"));
+    QList<QStringList> scales;
+    for (const Subscales::Scale scale : Subscales::kScales) {
+        if (report.subscales) {
+            const Subscales::Value& value = (*report.subscales)[scale];
+            scales << QStringList{Subscales::name(scale), QString::number(value.sum), value.band};
+        } else {
+            scales << QStringList{Subscales::name(scale)};
+        }
+    }
+    c.grid({QStringLiteral("SUBSCALE"), QStringLiteral("SCORE"), QStringLiteral("BAND")}, scales,
+           {34, 22, 0});
+    if (!report.subscales) {
+        c.note(
+            QStringLiteral("Subscales are worked out only for a completed examination in "
+                           "which all 42 questions of the standard questionnaire were "
+                           "answered."));
+    }
+
+    c.heading(QStringLiteral("QUESTIONS AND ANSWERS"));
+    if (report.answers.isEmpty()) {
+        c.note(QStringLiteral("NO ANSWERS STORED"));
+    } else {
+        QList<QStringList> rows;
+        rows.reserve(report.answers.size());
+        for (int i = 0; i < report.answers.size(); ++i) {
+            const ReportAnswer& a = report.answers[i];
+            rows << QStringList{QString::number(i + 1), a.question, a.label, a.weight};
+        }
+        c.grid({QStringLiteral("NO."), QStringLiteral("QUESTION"), QStringLiteral("ANSWER"),
+                QStringLiteral("WEIGHT")},
+               rows, {7, 50, 0, 10});
+    }
+
+    c.heading(QStringLiteral("LOANS, SIM CARDS AND SUGGESTION"));
+    c.pairs({{QStringLiteral("LOANS PENDING"), s.loancount},
+             {QStringLiteral("ABOUT THE LOANS"), s.loanstatus},
+             {QStringLiteral("SIM CARDS"), s.simcount},
+             {QStringLiteral("PURPOSE OF THE SIM CARDS"), s.simcardstatus},
+             {QStringLiteral("SUGGESTION"), s.suggestion}});
+
+    c.heading(QStringLiteral("SENIOR JCO REVIEW"));
+    if (!report.reviewed) {
+        c.note(QStringLiteral("NOT REVIEWED YET"));
+        return c.pieces();
+    }
+    if (report.ratings.isEmpty()) {
+        c.note(QStringLiteral("THE RATINGS ARE NOT STORED"));
+    } else {
+        QList<QStringList> rows;
+        for (int i = 0; i < report.ratings.size(); ++i) {
+            rows << QStringList{QString::number(i + 1), report.ratings[i].question,
+                                report.ratings[i].rating};
+        }
+        c.grid({QStringLiteral("NO."), QStringLiteral("QUESTION"), QStringLiteral("RATING")}, rows,
+               {7, 0, 12});
+    }
+    c.pairs({{QStringLiteral("REVIEW SCORE"),
+              s.jcoreview == QLatin1String("-1") ? QString() : s.jcoreview},
+             {QStringLiteral("BAND"), s.jcoCategory}});
+    return c.pieces();
+}
+
+// The report laid out on pages of `page` (device units of `device`), with a new
+// page before every table row that would otherwise be cut.
+std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice* device,
+                                       const QSizeF& page) {
+    QSet<RowBreak> breaks;
+    for (;;) {
+        auto document = std::make_unique<QTextDocument>();
+        // Laid out once, when whole: a layout that exists while the text goes in lays
+        // out again after every insertion.
+        const QList<Piece> pieces = composeWith(*document, report, breaks);
+        document->documentLayout()->setPaintDevice(device);
+        document->setPageSize(page);
+        const std::optional<RowBreak> cut = firstCutRow(*document, pieces, page.height());
+        // A row cut again after a new page before it is taller than what is left.
+        if (!cut || breaks.contains(*cut)) {
+            return document;
+        }
+        breaks.insert(*cut);
+    }
+}
+
+}  // namespace
+
+void compose(QTextDocument& document, const SoldierReport& report) {
+    composeWith(document, report, {});
+}
+
+QByteArray render(const SoldierReport& report) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                         QPageLayout::Millimeter));
+        writer.setCreator(QStringLiteral("Brevane Support System"));
+        writer.setTitle(QStringLiteral("BREVANE REPORT ") + report.soldier.army_no);
+
+        const qreal footer = kFooterPt * kResolution / 72.0;
+        const QSizeF body(writer.width(), writer.height() - footer);
+        const std::unique_ptr<QTextDocument> laid = laidOut(report, &writer, body);
+        QTextDocument& document = *laid;
+        const int pages = document.pageCount();
+
+        QPainter painter(&writer);
+        const QFont footerFont = printFont(AppFonts::roboto(), 7.5);
+        const QString who = report.soldier.army_no + QStringLiteral("  ") + report.soldier.rank +
+                            QLatin1Char(' ') + report.soldier.name;
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) {
+                writer.newPage();
+            }
+            painter.save();
+            painter.translate(0, -page * body.height());
+            document.drawContents(&painter, QRectF(QPointF(0, page * body.height()), body));
+            painter.restore();
+
+            const QRectF strip(0, body.height() + footer * 0.35, body.width(), footer * 0.65);
+            painter.setPen(QPen(kLightBlue, 2));
+            painter.drawLine(strip.topLeft(), strip.topRight());
+            painter.setPen(kDarkBlue);
+            painter.setFont(footerFont);
+            painter.drawText(strip, Qt::AlignLeft | Qt::AlignBottom,
+                             QStringLiteral("BREVANE SUPPORT SYSTEM   ") + who);
+            painter.drawText(strip, Qt::AlignRight | Qt::AlignBottom,
+                             QStringLiteral("PAGE %1 OF %2").arg(page + 1).arg(pages));
+        }
+        painter.end();
+    }
+    buffer.close();
+    return bytes;
+}
+
+ExportFiles::Written write(CommonProvider& provider, const UsersModal& soldier,
+                           const QString& folder) {
+    const auto report = provider.soldierreport(soldier);
+    if (!report) {
+        ExportFiles::Written failed;
+        failed.error = provider.lastError();
+        return failed;
+    }
+    return ExportFiles::writeNew(folder, Report::fileStem(soldier.army_no), Report::FileEnding,
+                                 render(*report));
+}
+
+}  // namespace ReportPdf

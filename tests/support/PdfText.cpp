@@ -1,0 +1,39 @@
+#include "PdfText.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+std::optional<QString> run(const QString& program, const QStringList& args) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(path, args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
+std::optional<QString> pdfText(const QString& path) {
+    const auto text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!text) {
+        return std::nullopt;
+    }
+    return text->simplified();
+}
+
+std::optional<QString> pdfInfo(const QString& path) {
+    return run(QStringLiteral("pdfinfo"), {path});
+}
+
+std::optional<QString> pdfFonts(const QString& path) {
+    return run(QStringLiteral("pdffonts"), {path});
+}
