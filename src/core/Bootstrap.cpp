@@ -128,12 +128,14 @@ DatabaseStart startDatabase(CommonProvider& provider, const QString& path) {
         return result;
     }
     const QString absolute = Paths::absolute(path);
+    const QString folder = QFileInfo(absolute).absolutePath();
+    // A start killed between giving its new database the final name and removing
+    // the temporary name leaves that name behind; no live start holds its lock.
+    StagedFile::removeStale(folder, kTemporaryKind);
     if (!entryExists(absolute)) {
-        const QString folder = QFileInfo(absolute).absolutePath();
         if (!Paths::ensureDir(folder, &result.error)) {
             return result;
         }
-        StagedFile::removeStale(folder, kTemporaryKind);
         if (!buildNew(provider, absolute, result.created, result.error)) {
             return result;
         }

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "CommonProvider.h"
+#include "CrashScenarios.h"
 #include "TestSupport.h"
 
 namespace {
@@ -182,7 +183,14 @@ void TestCliCrashes::killedWhileCreatingTheDatabase() {
         const CliRun next = runCli(home.path(), init);
         QVERIFY2(next.exitCode == 0, qPrintable(point.name + ": " + next.err));
         QCOMPARE(completeness(db), QStringLiteral("complete"));
-        QCOMPARE(entries(dir), QStringList{QStringLiteral("BrevaneDB.db")});
+        QStringList left = entries(dir);
+        const QString journal = db + QStringLiteral("-journal");
+        if (left.removeOne(QStringLiteral("BrevaneDB.db-journal"))) {
+            QVERIFY2(CrashScenarios::coldJournal(journal),
+                     qPrintable(point.name + ": a journal that needed rolling back is left"));
+            QVERIFY(QFile::remove(journal));
+        }
+        QCOMPARE(left, QStringList{QStringLiteral("BrevaneDB.db")});
         QVERIFY(QFile::remove(db));
     }
 }

@@ -46,14 +46,6 @@ QStringList entries(const QString& dir) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// A journal SQLite never made valid: a kill before its header was written and synced
-// leaves it empty or with a zero header. SQLite ignores it (nothing of the database
-// was changed yet) and its next write uses it afresh; any other journal left after
-// the next start is one that was not rolled back.
-bool coldJournal(const QString& path) {
-    const QByteArray head = readAll(path).left(8);
-    return head.isEmpty() || head == QByteArray(8, '\0');
-}
 
 // Runs brevane-cli to make test data; false with the reason in `problem`.
 bool make(const QString& home, const QStringList& args, QString& problem, QString* out = nullptr) {
@@ -269,6 +261,11 @@ void check(const Setup& s, const QString& at, const QByteArray& before, const QB
 }
 
 }  // namespace
+
+bool coldJournal(const QString& path) {
+    const QByteArray head = readAll(path).left(8);
+    return head.isEmpty() || head == QByteArray(8, '\0');
+}
 
 QString commandName(Command command) {
     switch (command) {

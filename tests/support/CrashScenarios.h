@@ -22,6 +22,12 @@ enum class Command {
 
 QString commandName(Command command);
 
+// A journal SQLite never made valid: a kill before its header was written and synced
+// leaves it empty or with a zero header. SQLite ignores it (nothing of the database
+// was changed yet) and its next write uses it afresh; any other journal left after
+// the next start is one that was not rolled back.
+bool coldJournal(const QString& path);
+
 struct Report {
     int points = 0;        // kill points tried
     int killedMidway = 0;  // of those, the kills that came while the command ran
