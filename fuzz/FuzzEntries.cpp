@@ -32,7 +32,7 @@ std::span<const Entry> all() {
     return kEntries;
 }
 
-const Entry* find(QStringView name) {
+const Entry* find(const QString& name) {
     for (const Entry& entry : kEntries) {
         if (name == QLatin1String(entry.name)) {
             return &entry;

@@ -22,7 +22,7 @@ struct Entry {
 // Every entry, in a fixed order.
 std::span<const Entry> all();
 // The entry of that name, or nothing.
-const Entry* find(QStringView name);
+const Entry* find(const QString& name);
 
 // Keeps the console quiet: the readers write a diagnostic line for much of what
 // a fuzzer feeds them. Fatal messages still end the program.

@@ -9,7 +9,7 @@ namespace {
 
 const FuzzEntries::Entry& entry() {
     static const FuzzEntries::Entry* const found =
-        FuzzEntries::find(QLatin1String(BREVANE_FUZZ_ENTRY));
+        FuzzEntries::find(QStringLiteral(BREVANE_FUZZ_ENTRY));
     if (!found) {
         std::fprintf(stderr, "no fuzz entry named %s\n", BREVANE_FUZZ_ENTRY);
         std::abort();
