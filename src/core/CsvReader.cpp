@@ -1,5 +1,7 @@
 #include "CsvReader.h"
 
+#include <QStringDecoder>
+
 namespace Csv {
 
 namespace {
@@ -84,6 +86,10 @@ ReadResult read(QByteArrayView text,
         return result;
     }
 
+    // Each cell is decoded on its own; QString::fromUtf8 would drop a U+FEFF that
+    // begins a cell, so a cell written as "\uFEFFx" would come back as "x".
+    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
     QStringList cells;
     QByteArray cell;
     while (true) {
@@ -126,7 +132,7 @@ ReadResult read(QByteArrayView text,
             rowEnds = true;
             textEnds = i >= n;
         }
-        cells << QString::fromUtf8(cell);
+        cells << decode(cell);
         if (rowEnds || textEnds) {
             ++result.rows;
             if (!onRow(cells, i)) {
