@@ -9,6 +9,7 @@
 #include "FreshDatabase.h"
 #include "FuzzEntries.h"
 #include "QuestionnaireCsv.h"
+#include "Utf8Text.h"
 
 namespace FuzzEntries {
 
@@ -23,7 +24,7 @@ QString describe(const CommonProvider::ImportOutcome& outcome) {
 }
 
 QString text(const SQLite::Column& column) {
-    return QString::fromUtf8(column.getText(), column.getBytes());
+    return utf8Text(column.getText(), column.getBytes());
 }
 
 // The rows of `sql` (texts, id order) after the first `skip`, one list per row.

@@ -6,6 +6,7 @@
 #include "CsvReader.h"
 #include "FreshDatabase.h"
 #include "FuzzEntries.h"
+#include "Utf8Text.h"
 
 namespace FuzzEntries {
 
@@ -37,7 +38,7 @@ QString compareStored(CommonProvider& provider, const QList<UsersModal>& expecte
         }
         for (size_t i = 0; i < columns.size(); ++i) {
             const SQLite::Column column = query.getColumn(int(i));
-            const QString stored = QString::fromUtf8(column.getText(), column.getBytes());
+            const QString stored = utf8Text(column.getText(), column.getBytes());
             const QString& wanted = expected[row].*columns[i].field;
             if (column.isNull() || stored != wanted) {
                 return QStringLiteral("soldier %1: %2 stored as \"%3\", the file says \"%4\"")
@@ -75,7 +76,7 @@ QString compareBattalions(CommonProvider& provider, const QList<UsersModal>& sol
             return QStringLiteral("a battalion's posted strength is not 000");
         }
         const SQLite::Column name = query.getColumn(0);
-        stored << QString::fromUtf8(name.getText(), name.getBytes());
+        stored << utf8Text(name.getText(), name.getBytes());
     }
     if (stored != expected) {
         return QStringLiteral("battalions stored: %1; named: %2")

@@ -1,6 +1,5 @@
 #include "CsvReader.h"
-
-#include <QStringDecoder>
+#include "Utf8Text.h"
 
 namespace Csv {
 
@@ -86,10 +85,6 @@ ReadResult read(QByteArrayView text,
         return result;
     }
 
-    // Each cell is decoded on its own; QString::fromUtf8 would drop a U+FEFF that
-    // begins a cell, so a cell written as "\uFEFFx" would come back as "x".
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
-                                                      QStringConverter::Flag::ConvertInitialBom);
     QStringList cells;
     QByteArray cell;
     while (true) {
@@ -132,7 +127,7 @@ ReadResult read(QByteArrayView text,
             rowEnds = true;
             textEnds = i >= n;
         }
-        cells << decode(cell);
+        cells << utf8Text(cell);
         if (rowEnds || textEnds) {
             ++result.rows;
             if (!onRow(cells, i)) {

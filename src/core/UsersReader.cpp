@@ -1,4 +1,5 @@
 #include "UsersReader.h"
+#include "Utf8Text.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -70,7 +71,7 @@ class TextCache {
             return text;
         }
         if (m_bypass) {
-            return QString::fromUtf8(utf8.data(), size);
+            return utf8Text(utf8.data(), size);
         }
         if (m_table.empty()) {
             m_table.assign(2 * kCapacity, -1);
@@ -86,7 +87,7 @@ class TextCache {
                 return entry.text;
             }
         }
-        QString text = QString::fromUtf8(utf8.data(), size);
+        QString text = utf8Text(utf8.data(), size);
         if (m_entries.size() < kCapacity) {
             m_table[i] = static_cast<int>(m_entries.size());
             m_entries.push_back({hash, std::string(utf8), text});
@@ -143,7 +144,7 @@ std::optional<QString> columnText(const Cell& cell, TextCache& cache) {
         default: {
             const auto* blob =
                 static_cast<const char*>(sqlite3_column_blob(cell.statement, cell.index));
-            return QString::fromUtf8(blob, sqlite3_column_bytes(cell.statement, cell.index));
+            return utf8Text(blob, sqlite3_column_bytes(cell.statement, cell.index));
         }
     }
 }
@@ -321,7 +322,7 @@ QList<Questiondata> answerList(const Cell& cell, std::vector<AnswerSlot>& places
         if (auto answers = WrittenAnswerList(json, places, texts).parse()) {
             return *std::move(answers);
         }
-        return parseAnswerList(QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size())));
+        return parseAnswerList(utf8Text(json.data(), static_cast<qsizetype>(json.size())));
     }
     return parseAnswerList(*columnText(cell, texts));
 }
