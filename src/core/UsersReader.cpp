@@ -212,7 +212,11 @@ class WrittenAnswerList {
         const size_t start = m_at;
         qint64 id = 0;
         while (m_at < m_json.size() && m_json[m_at] >= '0' && m_json[m_at] <= '9') {
-            id = id * 10 + (m_json[m_at] - '0');
+            // Only the first 15 digits count (more go the general way); adding up
+            // every digit of a longer number would overflow.
+            if (m_at - start < 15) {
+                id = id * 10 + (m_json[m_at] - '0');
+            }
             ++m_at;
         }
         const size_t digits = m_at - start;
