@@ -7,6 +7,7 @@
 #include "PlainErrors.h"
 #include "Schema.h"
 #include "SeedData.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ std::optional<QList<Row>> CommonProvider::selectRows(const QString& sql, const Q
                                            column.getBytes());
                         break;
                     default:
-                        value = QString::fromUtf8(column.getText(), column.getBytes());
+                        value = utf8Text(column.getText(), column.getBytes());
                 }
                 row.insert(names[i], value);
             }

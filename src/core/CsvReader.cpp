@@ -1,4 +1,5 @@
 #include "CsvReader.h"
+#include "Utf8Text.h"
 
 namespace Csv {
 
@@ -126,7 +127,7 @@ ReadResult read(QByteArrayView text,
             rowEnds = true;
             textEnds = i >= n;
         }
-        cells << QString::fromUtf8(cell);
+        cells << utf8Text(cell);
         if (rowEnds || textEnds) {
             ++result.rows;
             if (!onRow(cells, i)) {

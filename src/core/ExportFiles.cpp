@@ -46,7 +46,9 @@ QString safeNamePart(const QString& text) {
 Writer::Writer(int fd) : m_fd(fd), m_buffer(kBufferSize, Qt::Uninitialized) {}
 
 void Writer::append(std::string_view bytes) {
-    if (failed()) {
+    // An empty view may have no data at all, and memcpy from null is undefined
+    // even for no bytes.
+    if (failed() || bytes.empty()) {
         return;
     }
     if (m_used + static_cast<qsizetype>(bytes.size()) > kBufferSize) {

@@ -109,17 +109,21 @@ bool set(Secret secret, const QString& password, QString* error) {
 }
 
 bool verify(Secret secret, const QString& password) {
+    return verifyStored(Settings::open()->value(settingsKey(secret)).toString(), password);
+}
+
+bool verifyStored(const QString& stored, const QString& password) {
     if (!sodiumReady()) {
         return false;
     }
-    const QByteArray hash = Settings::open()->value(settingsKey(secret)).toString().toLatin1();
+    const QByteArray hash = stored.toLatin1();
     if (hash.isEmpty() || hash.size() >= crypto_pwhash_STRBYTES) {
         return false;
     }
-    char stored[crypto_pwhash_STRBYTES] = {};
-    std::copy(hash.cbegin(), hash.cend(), stored);
+    char terminated[crypto_pwhash_STRBYTES] = {};
+    std::copy(hash.cbegin(), hash.cend(), terminated);
     QByteArray plain = password.toUtf8();
-    const bool ok = crypto_pwhash_str_verify(stored, plain.constData(),
+    const bool ok = crypto_pwhash_str_verify(terminated, plain.constData(),
                                              static_cast<unsigned long long>(plain.size())) == 0;
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     return ok;

@@ -35,4 +35,8 @@ bool set(Secret secret, const QString& password, QString* error = nullptr);
 // True only when a hash is stored and the password matches it exactly.
 bool verify(Secret secret, const QString& password);
 
+// The check behind verify(): true only when `stored`, the text the settings file
+// holds, is a hash this program could have written and `password` matches it.
+bool verifyStored(const QString& stored, const QString& password);
+
 }  // namespace Passwords

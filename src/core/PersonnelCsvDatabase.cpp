@@ -8,6 +8,7 @@
 #include "Csv.h"
 #include "PersonnelCsv.h"
 #include "PlainErrors.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ std::string_view cellText(sqlite3_stmt* row, int index, QByteArray& scratch) {
             for (const char c : bytes) {
                 if (static_cast<unsigned char>(c) >= 0x80) {
                     // Not plain ASCII: decoded and encoded again, as the record's text is.
-                    scratch = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
-                                  .toUtf8();
+                    scratch = utf8Text(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8();
                     return view(scratch);
                 }
             }
@@ -71,7 +71,7 @@ std::string_view cellText(sqlite3_stmt* row, int index, QByteArray& scratch) {
         }
         default: {
             const auto* blob = static_cast<const char*>(sqlite3_column_blob(row, index));
-            scratch = QString::fromUtf8(blob, sqlite3_column_bytes(row, index)).toUtf8();
+            scratch = utf8Text(blob, sqlite3_column_bytes(row, index)).toUtf8();
             return view(scratch);
         }
     }

@@ -1,4 +1,5 @@
 #include "PreparedStatement.h"
+#include "Utf8Text.h"
 
 #include <SQLiteCpp/Exception.h>
 
@@ -16,6 +17,17 @@ PreparedStatement::~PreparedStatement() {
 }
 
 void PreparedStatement::bindText(int index, const QString& text) {
+    if (text.startsWith(QChar(0xFEFF))) {
+        // SQLite takes a U+FEFF that begins UTF-16 text for a byte-order mark and
+        // drops it; as UTF-8 it is kept.
+        const QByteArray utf8 = text.toUtf8();
+        const int rc = sqlite3_bind_text(m_statement, index, utf8.constData(),
+                                         static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) {
+            throw SQLite::Exception(m_db, rc);
+        }
+        return;
+    }
     static const char16_t empty[] = u"";
     const void* data = text.isEmpty() ? static_cast<const void*>(empty)
                                       : static_cast<const void*>(text.constData());
@@ -79,7 +91,7 @@ qint64 PreparedStatement::run() {
 
 QString PreparedStatement::text(int column) const {
     const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return utf8 ? QString::fromUtf8(utf8, sqlite3_column_bytes(m_statement, column)) : QString();
+    return utf8Text(utf8, sqlite3_column_bytes(m_statement, column));
 }
 
 qint64 PreparedStatement::int64(int column) const {

@@ -1,4 +1,5 @@
 #include "UsersReader.h"
+#include "Utf8Text.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
@@ -88,7 +89,7 @@ class TextCache {
             return text;
         }
         if (m_bypass) {
-            return QString::fromUtf8(utf8.data(), size);
+            return utf8Text(utf8.data(), size);
         }
         ++m_lookups;
         // Soldiers are mostly entered battalion by battalion, company by company: the
@@ -111,7 +112,7 @@ class TextCache {
                 return entry.text;
             }
         }
-        QString text = QString::fromUtf8(utf8.data(), size);
+        QString text = utf8Text(utf8.data(), size);
         if (m_entries.size() < kCapacity) {
             m_entries.push_back({hash, std::string(utf8), text});
             m_table[i] = uint32_t(m_entries.size());
@@ -195,7 +196,7 @@ std::optional<QString> columnText(const Cell& cell, TextCache& cache) {
         default: {
             const auto* blob =
                 static_cast<const char*>(sqlite3_column_blob(cell.statement, cell.index));
-            return QString::fromUtf8(blob, sqlite3_column_bytes(cell.statement, cell.index));
+            return utf8Text(blob, sqlite3_column_bytes(cell.statement, cell.index));
         }
     }
 }
@@ -263,7 +264,11 @@ class WrittenAnswerList {
         const size_t start = m_at;
         qint64 id = 0;
         while (m_at < m_json.size() && m_json[m_at] >= '0' && m_json[m_at] <= '9') {
-            id = id * 10 + (m_json[m_at] - '0');
+            // Only the first 15 digits count (more go the general way); adding up
+            // every digit of a longer number would overflow.
+            if (m_at - start < 15) {
+                id = id * 10 + (m_json[m_at] - '0');
+            }
             ++m_at;
         }
         const size_t digits = m_at - start;
@@ -373,7 +378,7 @@ QList<Questiondata> answerList(const Cell& cell, std::vector<AnswerSlot>& places
         if (auto answers = WrittenAnswerList(json, places, texts).parse()) {
             return *std::move(answers);
         }
-        return parseAnswerList(QString::fromUtf8(json.data(), static_cast<qsizetype>(json.size())));
+        return parseAnswerList(utf8Text(json.data(), static_cast<qsizetype>(json.size())));
     }
     return parseAnswerList(*columnText(cell, texts));
 }

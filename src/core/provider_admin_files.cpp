@@ -12,6 +12,7 @@
 #include "Log.h"
 #include "Paths.h"
 #include "QuestionnaireCsv.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ QSet<QString> loweredColumn(SQLite::Database& database, const char* sql) {
     SQLite::Statement query(database, sql);
     while (query.executeStep()) {
         const SQLite::Column column = query.getColumn(0);
-        texts.insert(QString::fromUtf8(column.getText(), column.getBytes()).toLower());
+        texts.insert(utf8Text(column.getText(), column.getBytes()).toLower());
     }
     return texts;
 }

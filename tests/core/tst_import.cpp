@@ -153,11 +153,22 @@ void TestImport::roundTrip() {
          {"isjcoreview", "1"},
          {"jcoreview", "0.00"},
          {"jcoanswervalue", "1,1,1,1,1,1"}},
+        // A text that begins with U+FEFF (zero-width no-break space) keeps it.
+        {{"army_no", QString(QChar(0xFEFF)) + "43"},
+         {"name", QString(QChar(0xFEFF)) + "Ram"},
+         {"bn", "7 JAT"},
+         {"ExamStatus", "0"}},
     };
     for (const Assignments& soldier : soldiers) {
         QVERIFY(source->insertdata(Schema::Users, soldier));
     }
     const QByteArray exported = exportAll(*source);
+    QVERIFY(
+        exported.contains("\r\n\xEF\xBB\xBF"
+                          "43,"));
+    QVERIFY(
+        exported.contains(",\xEF\xBB\xBF"
+                          "Ram,"));
     const QString file =
         writeBytes(home.path() + "/01-01-2025-10-00-00BREVANEAll-USERS.csv", exported);
 
@@ -165,13 +176,13 @@ void TestImport::roundTrip() {
     QVERIFY(startDatabase(target, home.path() + "/target.db").ok);
     const PersonnelImport::Outcome first = target.importPersonnel(file);
     QCOMPARE(first.status, Status::Imported);
-    QCOMPARE(first.message, QStringLiteral("added 4, updated 0, skipped 0"));
+    QCOMPARE(first.message, QStringLiteral("added 5, updated 0, skipped 0"));
     QCOMPARE(exportAll(target), exported);
     QCOMPARE(battalions(target), QStringList({"5 RAJ RIF/000", "7 JAT/000"}));
 
     const PersonnelImport::Outcome second = target.importPersonnel(file);
     QCOMPARE(second.status, Status::Imported);
-    QCOMPARE(second.message, QStringLiteral("added 0, updated 0, skipped 4"));
+    QCOMPARE(second.message, QStringLiteral("added 0, updated 0, skipped 5"));
     QCOMPARE(exportAll(target), exported);
     QCOMPARE(count(target, Schema::Bataliyan), 2);
 }
