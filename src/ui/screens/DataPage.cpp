@@ -307,12 +307,12 @@ void DataPage::fitColumns() {
     for (int c = 0; c < ColumnCount; ++c) {
         m_table->setColumnWidth(c, c == Name ? width - unit * (ColumnCount - 1) : unit);
     }
-    const int textSize = unit >= 104 ? 14 : unit >= 86 ? 12 : unit >= 70 ? 11 : 10;
+    const int textSize = unit >= 104 ? 14 : unit >= 86 ? 12 : unit >= 70 ? 11 : unit >= 64 ? 10 : 9;
     if (textSize != m_textSize) {
         m_textSize = textSize;
         m_delegate->setTextSize(textSize);
-        m_delegate->setPadding(textSize > 10 ? 4 : 2);
-        m_header->setHeadingFont(textSize >= 14 ? 12 : textSize > 10 ? 10 : 9, 3, 3);
+        m_delegate->setPadding(textSize > 10 ? 4 : textSize > 9 ? 2 : 1);
+        m_header->setHeadingFont(textSize >= 14 ? 12 : textSize > 10 ? 10 : textSize > 9 ? 9 : 8, 3, 3);
         m_table->viewport()->update();
     }
 }
