@@ -4,8 +4,8 @@
 
 #include "Classification.h"
 #include "Cli.h"
-#include "PlainErrors.h"
 #include "CommonProvider.h"
+#include "PlainErrors.h"
 #include "UsersReader.h"
 
 namespace {
@@ -142,8 +142,7 @@ Command listCommand() {
         } catch (const std::exception& e) {
             lines.flush();
             return failWith(
-                io,
-                QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
+                io, QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
         }
         head();
         lines.flush();

@@ -40,7 +40,8 @@ void TestCliImport::importPrintsTheCounts() {
     QTemporaryDir home;
     const QString db = home.path() + "/unit.db";
     const QString file = writePersonnelFile(
-        home.path() + "/in", {PersonnelCsv::headers(), soldierRow("007"), soldierRow("AB1"), {"short", "row"}});
+        home.path() + "/in",
+        {PersonnelCsv::headers(), soldierRow("007"), soldierRow("AB1"), {"short", "row"}});
     const CliRun first = runCli(home.path(), {"import-personnel", "--db", db, file});
     QCOMPARE(first.err, QString());
     QCOMPARE(first.out, QStringLiteral("added 2, updated 0, skipped 1\n"));

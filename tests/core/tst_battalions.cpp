@@ -263,8 +263,9 @@ void TestBattalions::failedCommitLeavesNoTransactionOpen() {
         QVERIFY(!p->deleteselectedBnUser());
         QCOMPARE(messages(successes), QStringList());
         QCOMPARE(warnings.count(), 1);
-        QVERIFY2(warnings.at(0).at(0).toString().contains(QStringLiteral("in use by another program")),
-                 qPrintable(warnings.at(0).at(0).toString()));
+        QVERIFY2(
+            warnings.at(0).at(0).toString().contains(QStringLiteral("in use by another program")),
+            qPrintable(warnings.at(0).at(0).toString()));
         QCOMPARE(sqlite3_get_autocommit(p->database->getHandle()), 1);
         read.reset();
         reader.exec("COMMIT");

@@ -46,7 +46,6 @@ QStringList entries(const QString& dir) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-
 // Runs brevane-cli to make test data; false with the reason in `problem`.
 bool make(const QString& home, const QStringList& args, QString& problem, QString* out = nullptr) {
     const CliRun run = runCli(home, args);

@@ -14,8 +14,8 @@
 #include "CommonProvider.h"
 #include "Csv.h"
 #include "Paths.h"
-#include "Schema.h"
 #include "PersonnelCsv.h"
+#include "Schema.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
 #include <sys/types.h>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>

@@ -298,7 +298,7 @@ void TestQuestionnaireScreen::importThroughTheDialog() {
 
     click(screen, QStringLiteral("Next"));
     FileDialog::answerNextOpen(h.home.path() +
-                                QStringLiteral("/05-03-2025-02-07-BREVANE-QUESTIONNAIRE.csv"));
+                               QStringLiteral("/05-03-2025-02-07-BREVANE-QUESTIONNAIRE.csv"));
     click(screen, QStringLiteral("IMPORT QUESTION"));
     QCOMPARE(h.notices().last(), QStringLiteral("QUESTIONNAIRE UPLOADED SUCCESSFULLY"));
     QCOMPARE(count(p), QStringLiteral("43"));
