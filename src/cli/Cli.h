@@ -44,7 +44,8 @@ std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io);
 int failWith(CliIO& io, const QString& message);
 
 // One value of a tab-separated line: a tab or line break inside it is written as
-// an escape, so every record stays on one line with its number of fields.
+// an escape, so every record stays on one line with its number of fields, and every
+// other control character as \xHH, so a stored value cannot drive the terminal.
 QString tsvField(const QString& value);
 
 Command initCommand();

@@ -35,18 +35,17 @@ QString tsvField(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (const QChar c : value) {
-        switch (c.unicode()) {
-            case '\t':
-                out += QLatin1String("\\t");
-                break;
-            case '\n':
-                out += QLatin1String("\\n");
-                break;
-            case '\r':
-                out += QLatin1String("\\r");
-                break;
-            default:
-                out += c;
+        const char16_t code = c.unicode();
+        if (code == u'\t') {
+            out += QLatin1String("\\t");
+        } else if (code == u'\n') {
+            out += QLatin1String("\\n");
+        } else if (code == u'\r') {
+            out += QLatin1String("\\r");
+        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) {
+            out += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
         }
     }
     return out;

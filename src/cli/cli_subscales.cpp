@@ -2,33 +2,6 @@
 #include "CommonProvider.h"
 #include "Subscales.h"
 
-namespace {
-
-// One value of a tab-separated line: tabs and line breaks are written as escapes,
-// so every soldier stays on one line, and other control characters as \xHH, so a
-// stored value cannot drive the terminal.
-QString field(const QString& value) {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        const char16_t code = c.unicode();
-        if (code == u'\t') {
-            out += QLatin1String("\\t");
-        } else if (code == u'\n') {
-            out += QLatin1String("\\n");
-        } else if (code == u'\r') {
-            out += QLatin1String("\\r");
-        } else if (code < 0x20 || (code >= 0x7f && code <= 0x9f)) {
-            out += QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'));
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
-
 Command subscalesCommand() {
     Command c;
     c.name = QStringLiteral("subscales");
@@ -77,7 +50,7 @@ Command subscalesCommand() {
             }
             QStringList fields = Subscales::row(*u, result);
             for (QString& f : fields) {
-                f = field(f);
+                f = tsvField(f);
             }
             io.out << fields.join(QLatin1Char('\t')) << '\n';
         }

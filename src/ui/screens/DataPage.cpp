@@ -13,6 +13,7 @@
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/ExportPersonnel.h"
 #include "app/PickFile.h"
 #include "app/Providers.h"
 #include "screens/Chartpage.h"
@@ -312,7 +313,11 @@ void DataPage::fitColumns() {
         m_textSize = textSize;
         m_delegate->setTextSize(textSize);
         m_delegate->setPadding(textSize > 10 ? 4 : textSize > 9 ? 2 : 1);
-        m_header->setHeadingFont(textSize >= 14 ? 12 : textSize > 10 ? 10 : textSize > 9 ? 9 : 8, 3, 3);
+        m_header->setHeadingFont(textSize >= 14  ? 12
+                                 : textSize > 10 ? 10
+                                 : textSize > 9  ? 9
+                                                 : 8,
+                                 3, 3);
         m_table->viewport()->update();
     }
 }
@@ -392,15 +397,7 @@ void DataPage::askDeleteAll() {
 }
 
 void DataPage::exportData() {
-    CommonProvider& p = provider();
-    if (p.finalUserList.isEmpty()) {
-        showWarning(QStringLiteral("NO DATA TO DOWNLOAD"), this);
-        return;
-    }
-    // Every soldier, whatever the filter; a failure has said why already.
-    if (p.getCsv(p.allUsers)) {
-        showsuccess(QStringLiteral("Data Saved Successfully"), this);
-    }
+    ::exportPersonnel(this, provider());
 }
 
 void DataPage::saveSubscales() {

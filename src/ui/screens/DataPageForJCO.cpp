@@ -7,6 +7,7 @@
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/ExportPersonnel.h"
 #include "app/PickFile.h"
 #include "app/Providers.h"
 #include "widgets/Buttonwithgradient.h"
@@ -175,15 +176,7 @@ void DataPageForJCO::importPersonnel() {
 }
 
 void DataPageForJCO::exportPersonnel() {
-    CommonProvider& p = provider();
-    if (p.finalUserList.isEmpty()) {
-        showWarning(QStringLiteral("NO DATA TO DOWNLOAD"), this);
-        return;
-    }
-    // Every soldier, not only the page on show. A failure is reported by getCsv.
-    if (p.getCsv(p.allUsers)) {
-        showsuccess(QStringLiteral("Data Saved Successfully"), this);
-    }
+    ::exportPersonnel(this, provider());
 }
 
 void DataPageForJCO::loadPage() {
