@@ -75,6 +75,10 @@ void Progress::watch(sqlite3* database) {
 }
 
 void Progress::show(const QString& text) {
+    if (g_lineShown && text == m_lastText) {
+        return;
+    }
+    m_lastText = text;
     std::fprintf(stderr, "\r%s\033[K", text.toLocal8Bit().constData());
     std::fflush(stderr);
     g_lineShown = true;

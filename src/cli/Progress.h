@@ -34,5 +34,6 @@ class Progress {
     bool m_shown;
     QElapsedTimer m_clock;
     qint64 m_lastShown = -1;
+    QString m_lastText;
     sqlite3* m_watched = nullptr;
 };
