@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,7 @@
 
 #include "DatabaseFactory.h"
 #include "ExportFiles.h"
+#include "History.h"
 #include "Merge.h"
 #include "PersonnelImport.h"
 #include "Records.h"
@@ -364,6 +366,15 @@ class CommonProvider : public QObject {
     UserPtr findsoldier(const QString& armyNo, const QString& bn);
     // What the per-soldier report of `soldier` shows, read and labelled afresh.
     std::optional<SoldierReport> soldierreport(const UsersModal& soldier);
+
+    // ---- Screening history ----------------------------------------------------------
+    // The examinations and reviews of the soldier of battalion `bn` with army number
+    // `armyNo`, newest first, labelled against today's category rows. Nothing (reason
+    // in lastError) when they cannot be read.
+    std::optional<History::SoldierHistory> historyof(const QString& bn, const QString& armyNo);
+    // The soldiers of `soldiers` whose latest completed examination lies two or more
+    // steps worse than the one before (row ids). Reads only their history.
+    std::optional<QSet<qint64>> worseningof(const UserList& soldiers);
 
   signals:
     void changed();

@@ -31,8 +31,14 @@ bool CommonProvider::merriageNcatFilter() {
 
 bool CommonProvider::deletealluser() {
     notifyListeners();
-    const bool deleted =
-        inTransaction([&] { return deletetable(Schema::Users) && deletetable(Schema::Bataliyan); });
+    const bool deleted = inTransaction([&] {
+        // The soldiers' screening history goes with them.
+        return execute(QStringLiteral("DELETE FROM ExamHistory"), {},
+                       QStringLiteral("deleting the examination history")) &&
+               execute(QStringLiteral("DELETE FROM ReviewHistory"), {},
+                       QStringLiteral("deleting the review history")) &&
+               deletetable(Schema::Users) && deletetable(Schema::Bataliyan);
+    });
     qCDebug(lcDiag) << "deletealluser" << (deleted ? "done" : "failed");
     if (!deleted) {
         reportFailure(QStringLiteral("DATA NOT DELETED"));
