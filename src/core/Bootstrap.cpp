@@ -85,6 +85,16 @@ QString bringUpToDate(CommonProvider& provider) {
     if (version == Migration::currentVersion()) {
         return {};
     }
+    try {
+        if (!Migration::hasTable(*provider.database, Schema::Users)) {
+            // Not a database of this program (or one that lost its soldiers): left as it
+            // is, and what reads a missing table says so.
+            qCWarning(lcDiag) << "no Users table: the database is not brought up to date";
+            return {};
+        }
+    } catch (const std::exception& e) {
+        return PlainErrors::reason(e);
+    }
     QString refusal;
     const bool ok = provider.inTransaction([&] {
         // Another start may have done it while this one waited for the write lock.

@@ -375,6 +375,15 @@ class CommonProvider : public QObject {
     // The soldiers of `soldiers` whose latest completed examination lies two or more
     // steps worse than the one before (row ids). Reads only their history.
     std::optional<QSet<qint64>> worseningof(const UserList& soldiers);
+    // Whether the soldier's latest completed examination lies two or more steps worse
+    // than the one before; nothing when his history cannot be read.
+    std::optional<bool> isworsening(const UsersModal& soldier);
+    // The data page's DUE filter: only soldiers due for screening (never examined,
+    // examined at an unknown moment, or DefaultDueMonths or more months ago).
+    bool dueOnly = false;
+    // Row ids of the soldiers due, read by loaddue() when the filter is chosen.
+    QSet<qint64> dueIds;
+    bool loaddue();
 
   signals:
     void changed();

@@ -109,8 +109,8 @@ QString newerRefusal(int version) {
         return {};
     }
     return QStringLiteral(
-               "the database was made by a newer version of this program (schema %1; this "
-               "version knows up to %2): it was left unchanged; use the newer version")
+               "the database has schema version %1, newer than this version of the program "
+               "knows (%2): it was left unchanged; open it with a newer version of the program")
         .arg(version)
         .arg(currentVersion());
 }

@@ -22,7 +22,11 @@ bool CommonProvider::merriageNcatFilter() {
     unfilteredView = false;
     notifyListeners();
     finalUserList = DataPageRules::personnelFilter(allUsers, maritalFilter, notShape1Only);
-    qCDebug(lcDiag) << "merriageNcatFilter" << maritalFilter << notShape1Only << "->"
+    if (dueOnly) {
+        finalUserList.removeIf(
+            [&](const UserPtr& soldier) { return !soldier->id || !dueIds.contains(*soldier->id); });
+    }
+    qCDebug(lcDiag) << "merriageNcatFilter" << maritalFilter << notShape1Only << dueOnly << "->"
                     << finalUserList.size() << "soldiers";
     jcoreviewvalue(finalUserList);
     notifyListeners();

@@ -44,6 +44,37 @@ std::optional<History::SoldierHistory> CommonProvider::historyof(const QString& 
     }
 }
 
+namespace {
+
+// Whether the two latest completed examinations of the soldier, labelled against
+// `rows`, show him two or more steps worse.
+bool worsening(SQLite::Statement& latest, const UsersModal& soldier,
+               const QList<CriteriaListmodal>& rows) {
+    latest.reset();
+    latest.bind(1, soldier.bn.toStdString());
+    latest.bind(2, soldier.army_no.toStdString());
+    QList<History::Exam> exams;
+    while (latest.executeStep()) {
+        History::Exam exam;
+        exam.score = latest.getColumn(0).isNull()
+                         ? QString()
+                         : QString::fromUtf8(latest.getColumn(0).getText());
+        exams.append(exam);
+    }
+    if (exams.size() < 2) {
+        return false;
+    }
+    const History::SoldierHistory labelled = History::label(exams, {}, rows, {});
+    return History::worseThanBefore(labelled.exams[1].category, labelled.exams[0].category);
+}
+
+// The two latest completed examinations of one soldier, through the index.
+const char* const kTwoLatest =
+    "SELECT score FROM ExamHistory WHERE bn = ? AND army_no = ? ORDER BY taken DESC, id DESC "
+    "LIMIT 2";
+
+}  // namespace
+
 std::optional<QSet<qint64>> CommonProvider::worseningof(const UserList& soldiers) {
     if (!requireDatabase()) {
         return std::nullopt;
@@ -51,30 +82,9 @@ std::optional<QSet<qint64>> CommonProvider::worseningof(const UserList& soldiers
     QSet<qint64> worse;
     try {
         const QList<CriteriaListmodal> rows = categoryRows(*database);
-        // The two latest completed examinations of each soldier, through the index.
-        SQLite::Statement latest(*database,
-                                 "SELECT score FROM ExamHistory WHERE bn = ? AND army_no = ? "
-                                 "ORDER BY taken DESC, id DESC LIMIT 2");
+        SQLite::Statement latest(*database, kTwoLatest);
         for (const UserPtr& soldier : soldiers) {
-            if (!soldier || !soldier->id) {
-                continue;
-            }
-            latest.reset();
-            latest.bind(1, soldier->bn.toStdString());
-            latest.bind(2, soldier->army_no.toStdString());
-            QList<History::Exam> exams;
-            while (latest.executeStep()) {
-                History::Exam exam;
-                exam.score = latest.getColumn(0).isNull()
-                                 ? QString()
-                                 : QString::fromUtf8(latest.getColumn(0).getText());
-                exams.append(exam);
-            }
-            if (exams.size() < 2) {
-                continue;
-            }
-            const History::SoldierHistory labelled = History::label(exams, {}, rows, {});
-            if (History::worseThanBefore(labelled.exams[1].category, labelled.exams[0].category)) {
+            if (soldier && soldier->id && worsening(latest, *soldier, rows)) {
                 worse.insert(*soldier->id);
             }
         }
@@ -83,4 +93,37 @@ std::optional<QSet<qint64>> CommonProvider::worseningof(const UserList& soldiers
         return std::nullopt;
     }
     return worse;
+}
+
+std::optional<bool> CommonProvider::isworsening(const UsersModal& soldier) {
+    if (!requireDatabase()) {
+        return std::nullopt;
+    }
+    try {
+        SQLite::Statement latest(*database, kTwoLatest);
+        return worsening(latest, soldier,
+                         criteriaList.isEmpty() ? categoryRows(*database) : criteriaList);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading the trend of %1").arg(soldier.army_no), e);
+        return std::nullopt;
+    }
+}
+
+bool CommonProvider::loaddue() {
+    if (!requireDatabase()) {
+        return false;
+    }
+    QSet<qint64> ids;
+    try {
+        History::forEachDue(*database, std::nullopt, History::DefaultDueMonths,
+                            QDateTime::currentDateTimeUtc().date(),
+                            [&](const History::DueSoldier& soldier) { ids.insert(soldier.id); });
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading who is due"), e);
+        reportFailure(QStringLiteral("DATA NOT LOADED"));
+        return false;
+    }
+    dueIds = std::move(ids);
+    qCDebug(lcDiag) << "soldiers due for screening:" << dueIds.size();
+    return true;
 }

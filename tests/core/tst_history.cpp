@@ -222,7 +222,7 @@ void TestHistory::newerVersionRefusedUntouched() {
     const DatabaseStart start = startDatabase(p, path);
     QVERIFY(!start.ok);
     QVERIFY(!p.database);
-    QVERIFY2(start.error.contains(QStringLiteral("newer version of this program")),
+    QVERIFY2(start.error.contains(QStringLiteral("newer than this version of the program knows")),
              qPrintable(start.error));
     QCOMPARE(fileBytes(path), before);
     QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
@@ -466,7 +466,8 @@ void TestHistory::mergeOfOlderInstallation() {
     }
     const Merge::Outcome refused = ours->mergeDatabase(newer);
     QVERIFY(!refused.ok);
-    QVERIFY2(refused.error.contains(QStringLiteral("newer version")), qPrintable(refused.error));
+    QVERIFY2(refused.error.contains(QStringLiteral("newer than this version of the program")),
+             qPrintable(refused.error));
 }
 
 void TestHistory::soldierHistoryLabelled() {
