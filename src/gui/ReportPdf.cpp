@@ -302,7 +302,7 @@ QImage scoreChart(const QList<History::LabelledExam>& exams) {
             points.append({when->date(), score});
         }
     }
-    QImage image(1800, 620, QImage::Format_ARGB32_Premultiplied);
+    QImage image(1800, 520, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     if (points.size() < 2) {
         return image;
@@ -315,7 +315,7 @@ QImage scoreChart(const QList<History::LabelledExam>& exams) {
         return f;
     }();
     painter.setFont(labels);
-    const QRectF plot(110, 50, image.width() - 170, image.height() - 150);
+    const QRectF plot(110, 60, image.width() - 170, image.height() - 130);
     qreal top = 10;
     for (const auto& point : points) {
         top = std::max(top, point.second);
@@ -343,7 +343,6 @@ QImage scoreChart(const QList<History::LabelledExam>& exams) {
     }
     painter.setPen(QPen(kLightBlue, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(line);
-    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
     qreal lastLabelRight = -1e9;
     for (const auto& [date, score] : points) {
         const QPointF at(x(date), y(score));
@@ -356,8 +355,7 @@ QImage scoreChart(const QList<History::LabelledExam>& exams) {
         // Dates that would overlap the one before are left out.
         const QRectF dateBox(at.x() - 100, plot.bottom() + 16, 200, 40);
         if (dateBox.left() > lastLabelRight) {
-            painter.drawText(dateBox, Qt::AlignCenter,
-                             english.toString(date, QStringLiteral("dd MMM yyyy")));
+            painter.drawText(dateBox, Qt::AlignCenter, date.toString(QStringLiteral("yyyy-MM-dd")));
             lastLabelRight = dateBox.right() - 40;
         }
     }
@@ -440,8 +438,9 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
             dated += History::readMoment(exam.moment) ? 1 : 0;
         }
         if (dated >= 2) {
-            // The text's width on the page, in the document's units (device dots).
-            const qreal width = (210.0 - 2 * kMarginMm) / 25.4 * kResolution;
+            // The text's width on the page. A picture's size is given in pixels of 96 to
+            // the inch, which the layout turns into the device's dots.
+            const qreal width = (210.0 - 2 * kMarginMm) / 25.4 * 96.0;
             c.picture(QStringLiteral("brevane://score-over-time"), scoreChart(report.history.exams),
                       width);
             c.note(QStringLiteral("Score of each dated examination over time."));
