@@ -31,6 +31,8 @@ QList<Command> commands() {
         exportCriteriaCommand(),
         subscalesCommand(),
         reportCommand(),
+        dueCommand(),
+        historyCommand(),
     };
 }
 
