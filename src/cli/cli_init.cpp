@@ -8,7 +8,9 @@ Command initCommand() {
     Command c;
     c.name = QStringLiteral("init");
     c.summary =
-        QStringLiteral("Open the database, creating and seeding it when missing; print its path.");
+        QStringLiteral("Create the database, with the questionnaire and the score categories, when "
+                       "it is missing (the only command that creates one), or open it; print its "
+                       "path.");
     c.database = DatabaseUse::Creates;
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
         CommonProvider provider;

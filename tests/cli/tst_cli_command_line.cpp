@@ -245,6 +245,16 @@ void TestCliCommandLine::commandLines_data() {
         << QStringList{"summary", "--db", "unit.db", "--bn", "1 bn"} << 1 << "" << noBn;
     QTest::newRow("report, unknown battalion")
         << QStringList{"report", "A1", "--db", "unit.db", "--bn", "1 bn"} << 1 << "" << noBn;
+    QTest::newRow("due, unknown battalion")
+        << QStringList{"due", "--db", "unit.db", "--bn", "1 bn"} << 1 << "" << noBn;
+    QTest::newRow("history, unknown battalion")
+        << QStringList{"history", "A1", "--db", "unit.db", "--bn", "1 bn"} << 1 << "" << noBn;
+    QTest::newRow("due, known battalion") << QStringList{"due", "--db", "unit.db", "--bn", "1 BN"}
+                                          << 0 << "army_no\tbn\tname\tlast_examined\tmonths_since"
+                                          << "";
+    QTest::newRow("due, months not a number")
+        << QStringList{"due", "--db", "unit.db", "--months", "six"} << 2 << ""
+        << "brevane-cli due: --months needs a whole number of months, 0 or more" + kHint;
     QTest::newRow("list, battalion without soldiers")
         << QStringList{"list", "--db", "unit.db", "--bn", "2 BN"} << 0 << header << "";
     QTest::newRow("summary, battalion of soldiers")
@@ -301,6 +311,8 @@ void TestCliCommandLine::everyCommandButInitRefusesAMissingDatabase_data() {
     QTest::newRow("export-criteria") << QStringList{"export-criteria"};
     QTest::newRow("subscales") << QStringList{"subscales"};
     QTest::newRow("report") << QStringList{"report", "A1", "--bn", "1 BN"};
+    QTest::newRow("due") << QStringList{"due"};
+    QTest::newRow("history") << QStringList{"history", "A1", "--bn", "1 BN"};
 }
 
 void TestCliCommandLine::everyCommandButInitRefusesAMissingDatabase() {
@@ -320,6 +332,8 @@ void TestCliCommandLine::failedOutputIsAFailure_data() {
     QTest::newRow("list") << QStringList{"list", "--db", "unit.db"};
     QTest::newRow("subscales") << QStringList{"subscales", "--db", "unit.db"};
     QTest::newRow("summary") << QStringList{"summary", "--bn", "1 BN", "--db", "unit.db"};
+    QTest::newRow("due") << QStringList{"due", "--db", "unit.db"};
+    QTest::newRow("history") << QStringList{"history", "A1", "--bn", "1 BN", "--db", "unit.db"};
     QTest::newRow("init") << QStringList{"init", "--db", "unit.db"};
     QTest::newRow("export-criteria")
         << QStringList{"export-criteria", "--db", "unit.db", "--out", "out"};

@@ -181,7 +181,8 @@ Setup setup(Command command, const QString& home, int rows) {
         }
         case Command::Migrate:
             // Any command's start brings the database up to date; `list` only reads.
-            if (make(home,
+            if (make(home, {QStringLiteral("init"), QStringLiteral("--db"), s.before}, s.problem) &&
+                make(home,
                      soldiers + QStringList{QString::number(rows), QStringLiteral("--seed"),
                                             QStringLiteral("13"), QStringLiteral("--db"), s.before},
                      s.problem)) {
