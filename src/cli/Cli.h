@@ -33,8 +33,13 @@ struct Command {
     std::function<int(const QCommandLineParser&, CliIO&)> run;
 };
 
+// "cli:" and the name of the operating-system user running the command: the role
+// its audit log entries name.
+QString commandLineRole();
+
 // Opens (or creates and seeds) the database named by --db, or the program's own
-// file. On failure prints the reason and returns false.
+// file, with commandLineRole() as the role of its audit log entries. On failure
+// prints the reason and returns false.
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io);
 
 // Every soldier in id order (without answer lists), or nothing after printing why.
@@ -67,3 +72,5 @@ Command reportCommand();
 // Screening history.
 Command dueCommand();
 Command historyCommand();
+// The audit log.
+Command auditCommand();

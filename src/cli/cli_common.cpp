@@ -1,3 +1,6 @@
+#include <pwd.h>
+#include <unistd.h>
+
 #include "Bootstrap.h"
 #include "Cli.h"
 #include "CommonProvider.h"
@@ -5,7 +8,19 @@
 #include "PlainErrors.h"
 #include "UsersReader.h"
 
+QString commandLineRole() {
+    // The account the process runs as, from the system's user database: an
+    // environment variable would be whatever the caller set.
+    const uid_t uid = ::getuid();
+    QString name;
+    if (const passwd* entry = ::getpwuid(uid); entry && entry->pw_name) {
+        name = QString::fromLocal8Bit(entry->pw_name);
+    }
+    return QStringLiteral("cli:") + (name.isEmpty() ? QString::number(uid) : name);
+}
+
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io) {
+    provider.auditRole = commandLineRole();
     const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
                                                             : Paths::databaseFile();
     const DatabaseStart start = startDatabase(provider, path);

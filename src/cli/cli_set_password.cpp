@@ -1,7 +1,10 @@
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include "Cli.h"
+#include "CommonProvider.h"
 #include "Passwords.h"
+#include "Paths.h"
 
 Command setPasswordCommand() {
     Command c;
@@ -36,11 +39,30 @@ Command setPasswordCommand() {
                                     .arg(roleName));
         }
         QString error;
-        if (!Passwords::set(*secret, password, &error)) {
+        const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
+                                                                : Paths::databaseFile();
+        // The change and its audit log entry go together into an installation's
+        // database; before there is one, the password alone is set.
+        const bool logged = QFileInfo::exists(Paths::absolute(path));
+        bool changed = false;
+        if (logged) {
+            CommonProvider provider;
+            if (!openDatabase(parser, provider, io)) {
+                return static_cast<int>(ExitFailed);
+            }
+            changed = provider.setpassword(*secret, password, &error);
+        } else {
+            changed = Passwords::set(*secret, password, &error);
+        }
+        if (!changed) {
             return failWith(
                 io, QStringLiteral("the password of %1 was not changed: %2").arg(roleName, error));
         }
         io.out << "password of " << roleName << " changed" << Qt::endl;
+        if (!logged) {
+            io.err << "brevane-cli set-password: there is no database at " << Paths::absolute(path)
+                   << " yet, so no audit log records the change" << Qt::endl;
+        }
         return static_cast<int>(ExitOk);
     };
     return c;

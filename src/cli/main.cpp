@@ -31,6 +31,7 @@ QList<Command> commands() {
         reportCommand(),
         dueCommand(),
         historyCommand(),
+        auditCommand(),
     };
 }
 
