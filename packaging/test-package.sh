@@ -46,7 +46,8 @@ fi
 ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"
 for f in usr/bin/brevane usr/bin/brevane-cli usr/share/applications/brevane.desktop \
-  usr/share/man/man1/brevane-cli.1.gz usr/share/doc/brevane/copyright; do
+  usr/share/man/man1/brevane.1.gz usr/share/man/man1/brevane-cli.1.gz \
+  usr/share/doc/brevane/copyright usr/share/doc/brevane/changelog.gz; do
   [ -f "$ROOT/$f" ] || fail "the package has no /$f"
 done
 for program in brevane brevane-cli; do
@@ -101,14 +102,39 @@ grep -q "^Usage: brevane-cli" "$WORK/help.txt" || fail "brevane-cli --help print
 "$CLI" demo --soldiers 20 --seed 1 --db "$WORK/x.db" >/dev/null || fail "demo failed"
 [ "$("$CLI" list --db "$WORK/x.db" | wc -l)" = 21 ] || fail "list does not show the 20 soldiers"
 
+# Both programs answer --version and --help without a window (and so without a display).
+for program in brevane brevane-cli; do
+  version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/usr/bin/$program" --version)" ||
+    fail "$program --version failed"
+  [ "$version" = "$program (Brevane Support System) $(dpkg-deb -f "$DEB" Version)" ] ||
+    fail "$program --version printed \"$version\""
+done
+env -u DISPLAY -u WAYLAND_DISPLAY "$ROOT/usr/bin/brevane" --help | grep -q "^Usage: brevane" ||
+  fail "brevane --help printed no usage"
+
 # The manual page carries every command of the help text.
 zcat "$ROOT/usr/share/man/man1/brevane-cli.1.gz" >"$WORK/brevane-cli.1"
-grep -q '^\.TH BREVANE-CLI 1' "$WORK/brevane-cli.1" || fail "the manual page has no title"
 while read -r command; do
   grep -qF "\\fB$command\\fR" "$WORK/brevane-cli.1" || fail "the manual page lacks $command"
 done < <(sed -n 's/^  \([a-z][a-z-]*\).*/\1/p' "$WORK/help.txt")
-if command -v man >/dev/null; then
-  MANWIDTH=80 man --warnings -l "$WORK/brevane-cli.1" >/dev/null 2>"$WORK/man.err" || true
-  [ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err" >&2; fail "the manual page has faults"; }
+
+for page in brevane brevane-cli; do
+  zcat "$ROOT/usr/share/man/man1/$page.1.gz" >"$WORK/$page.1"
+  grep -q "^\.TH ${page^^} 1" "$WORK/$page.1" || fail "the manual page of $page has no title"
+  if command -v man >/dev/null; then
+    MANWIDTH=80 man --warnings -l "$WORK/$page.1" >/dev/null 2>"$WORK/man.err" || true
+    [ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err" >&2; fail "the manual page of $page has faults"; }
+  fi
+done
+
+# Debian's own check of the package: no errors (warnings and notes are reported).
+if command -v lintian >/dev/null; then
+  if ! lintian --fail-on error --tag-display-limit 0 "$DEB" >"$WORK/lintian.txt" 2>&1; then
+    cat "$WORK/lintian.txt" >&2
+    fail "lintian finds errors in the package"
+  fi
+  grep -E "^[EWI]: " "$WORK/lintian.txt" || true
+else
+  echo "lintian is not installed: the package was not checked by it (scripts/deps installs it)"
 fi
 echo "package test passed"

@@ -5,7 +5,9 @@
 
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "CriteriaCsv.h"
 #include "Paths.h"
+#include "QuestionnaireCsv.h"
 
 namespace {
 
@@ -25,22 +27,27 @@ using Import = CommonProvider::ImportOutcome (CommonProvider::*)(const QString&)
 using Load = bool (CommonProvider::*)();
 using Export = bool (CommonProvider::*)(const QString&);
 
-Command importCommand(const QString& name, const QString& summary, Import import) {
+Command importCommand(const QString& name, const QString& ending, const QString& summary,
+                      Import import) {
     Command c;
     c.name = name;
     c.synopsis = QStringLiteral("FILE");
     c.summary = summary;
     c.positionalArgs = 1;
-    c.run = [import](const QCommandLineParser& parser, CliIO& io) {
+    c.run = [import, ending](const QCommandLineParser& parser, CliIO& io) {
+        const QString path =
+            QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
+        // The screens' name test, in words that say what it wants.
+        if (!path.contains(ending)) {
+            return failWith(io, QStringLiteral("the file name must contain ") + ending);
+        }
         CommonProvider provider;
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        const QString path =
-            QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
         const CommonProvider::ImportOutcome outcome = (provider.*import)(path);
         if (!outcome.ok) {
-            return failWith(io, outcome.message);
+            return failWith(io, notImported(outcome.message));
         }
         io.out << "added " << outcome.added << ", skipped " << outcome.skipped << '\n';
         io.out.flush();
@@ -79,7 +86,7 @@ Command exportCommand(const QString& name, const QString& summary, Load load, Ex
 
 Command importQuestionnaireCommand() {
     return importCommand(
-        QStringLiteral("import-questionnaire"),
+        QStringLiteral("import-questionnaire"), QuestionnaireCsv::FileEnding,
         QStringLiteral("Add the questions of a questionnaire file (its name must contain "
                        "BREVANE-QUESTIONNAIRE.csv) in one transaction, skipping questions "
                        "already stored (ignoring case); print \"added N, skipped N\"."),
@@ -96,7 +103,7 @@ Command exportQuestionnaireCommand() {
 
 Command importCriteriaCommand() {
     return importCommand(
-        QStringLiteral("import-criteria"),
+        QStringLiteral("import-criteria"), CriteriaCsv::FileEnding,
         QStringLiteral("Add the categories of a criteria file (its name must contain "
                        "BREVANE-CRITERIA.csv) in one transaction, skipping names already "
                        "stored (ignoring case); print \"added N, skipped N\"."),

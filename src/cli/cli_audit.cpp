@@ -1,11 +1,12 @@
 // The audit log: its entries, and the check of its hash chain.
-#include <unistd.h>
 #include <QDate>
 
 #include "AuditLog.h"
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "PlainErrors.h"
+#include "Progress.h"
+#include "TsvWriter.h"
 
 namespace {
 
@@ -13,28 +14,15 @@ const QString kSince = QStringLiteral("since");
 const QString kAction = QStringLiteral("action");
 const QString kVerify = QStringLiteral("verify");
 
-int usageError(CliIO& io, const QString& message) {
-    io.err << "brevane-cli audit: " << message << Qt::endl;
-    return ExitUsage;
-}
-
 int verifyLog(CommonProvider& provider, CliIO& io) {
-    // A log of a million entries takes a second or two: a terminal sees how far it got.
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    int shown = -1;
-    const AuditLog::Verdict verdict =
-        AuditLog::verify(*provider.database, [&](qint64 done, qint64 total) {
-            if (terminal && total > 0) {
-                const int percent = int(done * 100 / total);
-                if (percent != shown) {
-                    shown = percent;
-                    io.err << "\rverifying the audit log: " << percent << '%' << Qt::flush;
-                }
-            }
+    AuditLog::Verdict verdict;
+    {
+        // A log of a million entries takes a second or two.
+        Progress progress(QStringLiteral("verifying the audit log"));
+        verdict = AuditLog::verify(*provider.database, [&](qint64 done, qint64 total) {
+            progress.update(done, total);
             return true;
         });
-    if (shown >= 0) {
-        io.err << '\r' << QString(40, QLatin1Char(' ')) << '\r' << Qt::flush;
     }
     if (verdict.readFailed) {
         return failWith(io, QStringLiteral("cannot read the audit log: %1").arg(verdict.reason));
@@ -44,22 +32,19 @@ int verifyLog(CommonProvider& provider, CliIO& io) {
 }
 
 int listLog(CommonProvider& provider, const QString& action, const QString& since, CliIO& io) {
-    io.out << QStringLiteral("id\tmoment\trole\taction\ttarget\tdetail\thash") << '\n';
+    TsvWriter lines(io.out);
+    lines.row({"id", "moment", "role", "action", "target", "detail", "hash"});
     try {
         AuditLog::forEach(*provider.database, action, since, [&](const AuditLog::Entry& e) {
-            io.out << e.id << '\t' << tsvField(e.moment) << '\t' << tsvField(e.role) << '\t'
-                   << tsvField(e.action) << '\t' << tsvField(e.target) << '\t' << tsvField(e.detail)
-                   << '\t' << tsvField(e.hash) << '\n';
+            lines.row(
+                {QString::number(e.id), e.moment, e.role, e.action, e.target, e.detail, e.hash});
         });
     } catch (const std::exception& e) {
-        io.out.flush();
+        lines.flush();
         return failWith(
             io, QStringLiteral("cannot read the audit log: %1").arg(PlainErrors::reason(e)));
     }
-    io.out.flush();
-    if (io.out.status() != QTextStream::Ok) {
-        return failWith(io, QStringLiteral("the entries could not be written out"));
-    }
+    lines.flush();
     return ExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include "CommonProvider.h"
 #include "DemoData.h"
 #include "Paths.h"
+#include "Progress.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ bool readNumber(const QCommandLineParser& parser, const QString& name, int& targ
     bool ok = false;
     const qint64 value = parser.value(name).toLongLong(&ok);
     if (!ok) {
-        io.err << "brevane-cli demo: --" << name << " needs a whole number, not \""
-               << parser.value(name) << "\"" << Qt::endl;
+        usageError(
+            io,
+            QStringLiteral("--%1 needs a whole number, not \"%2\"").arg(name, parser.value(name)));
         return false;
     }
     target = static_cast<int>(std::clamp<qint64>(value, -1, kDemoMaxSoldiers + 1));
@@ -69,9 +71,7 @@ Command demoCommand() {
             bool ok = false;
             options.seed = parser.value(QStringLiteral("seed")).toUInt(&ok);
             if (!ok) {
-                io.err << "brevane-cli demo: --seed needs a number from 0 to 4294967295"
-                       << Qt::endl;
-                return static_cast<int>(ExitUsage);
+                return usageError(io, QStringLiteral("--seed needs a number from 0 to 4294967295"));
             }
         } else {
             options.seed = QRandomGenerator::global()->generate();
@@ -79,23 +79,26 @@ Command demoCommand() {
         options.force = parser.isSet(QStringLiteral("force"));
         const QString invalid = demoOptionsError(options);
         if (!invalid.isEmpty()) {
-            io.err << "brevane-cli demo: " << invalid << Qt::endl;
-            return static_cast<int>(ExitUsage);
+            return usageError(io, invalid);
         }
 
         CommonProvider provider;
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        const DemoSummary done = addDemoData(provider, options);
+        DemoSummary done;
+        {
+            Progress progress(QStringLiteral("making up soldiers"));
+            progress.watch(provider.database->getHandle());
+            done = addDemoData(provider, options);
+        }
         if (!done.ok) {
             return failWith(io, done.refused
                                     ? done.error + QStringLiteral(" (--force adds the made-up "
                                                                   "soldiers to them)")
                                     : QStringLiteral("nothing was added: ") + done.error);
         }
-        const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
-                                                                : Paths::databaseFile();
+        const QString path = databasePath(parser);
         io.out << "added " << done.soldiers << " soldiers in " << done.battalions << " battalions ("
                << done.newBattalions << " new) to " << QFileInfo(path).absoluteFilePath()
                << ", seed " << options.seed << '\n'

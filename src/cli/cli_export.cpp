@@ -3,6 +3,7 @@
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "Paths.h"
+#include "Progress.h"
 
 Command exportPersonnelCommand() {
     Command c;
@@ -21,7 +22,13 @@ Command exportPersonnelCommand() {
         const QString folder = QDir::cleanPath(Paths::absolute(
             parser.isSet(QStringLiteral("out")) ? parser.value(QStringLiteral("out"))
                                                 : Paths::downloadsDir()));
-        if (!provider.getCsvOfAllUsers(folder)) {
+        bool written = false;
+        {
+            Progress progress(QStringLiteral("writing the personnel file"));
+            progress.watch(provider.database->getHandle());
+            written = provider.getCsvOfAllUsers(folder);
+        }
+        if (!written) {
             return failWith(io, QStringLiteral("cannot write the personnel file into %1: %2")
                                     .arg(folder, provider.lastError()));
         }

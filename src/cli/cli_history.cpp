@@ -6,6 +6,7 @@
 #include "CommonProvider.h"
 #include "History.h"
 #include "PlainErrors.h"
+#include "TsvWriter.h"
 
 namespace {
 
@@ -43,9 +44,8 @@ Command dueCommand() {
             bool number = false;
             months = parser.value(kMonths).toInt(&number);
             if (!number || months < 0) {
-                io.err << "brevane-cli due: --months needs a whole number of months, 0 or more"
-                       << Qt::endl;
-                return static_cast<int>(ExitUsage);
+                return usageError(
+                    io, QStringLiteral("--months needs a whole number of months, 0 or more"));
             }
         }
         CommonProvider provider;
@@ -55,23 +55,22 @@ Command dueCommand() {
         const std::optional<QString> bn =
             parser.isSet(kBn) ? std::optional(parser.value(kBn)) : std::nullopt;
         const QDate today = QDateTime::currentDateTimeUtc().date();
-        io.out << "army_no\tbn\tname\tlast_examined\tmonths_since\n";
+        TsvWriter lines(io.out);
+        lines.row({"army_no", "bn", "name", "last_examined", "months_since"});
         try {
             History::forEachDue(
                 *provider.database, bn, months, today, [&](const History::DueSoldier& s) {
-                    io.out << tsvField(s.armyNo) << '\t' << tsvField(s.bn) << '\t'
-                           << tsvField(s.name) << '\t' << History::lastExamLabel(s.state) << '\t';
-                    if (s.state.last == History::LastExam::Dated) {
-                        io.out << s.state.monthsSince;
-                    }
-                    io.out << '\n';
+                    lines.row({s.armyNo, s.bn, s.name, History::lastExamLabel(s.state),
+                               s.state.last == History::LastExam::Dated
+                                   ? QString::number(s.state.monthsSince)
+                                   : QString()});
                 });
         } catch (const std::exception& e) {
-            io.out.flush();
+            lines.flush();
             return failWith(
                 io, QStringLiteral("cannot read the soldiers: %1").arg(PlainErrors::reason(e)));
         }
-        io.out.flush();
+        lines.flush();
         return static_cast<int>(ExitOk);
     };
     return c;
@@ -126,15 +125,13 @@ Command historyCommand() {
         }
         std::stable_sort(lines.begin(), lines.end(),
                          [](const Line& a, const Line& b) { return a.moment > b.moment; });
-        io.out << "kind\tmoment\tscore\tcategory\tdepression\tanxiety\tstress\tratings\n";
+        TsvWriter out(io.out);
+        out.row(
+            {"kind", "moment", "score", "category", "depression", "anxiety", "stress", "ratings"});
         for (const Line& line : std::as_const(lines)) {
-            QStringList fields;
-            for (const QString& f : line.fields) {
-                fields << tsvField(f);
-            }
-            io.out << fields.join(QLatin1Char('\t')) << '\n';
+            out.row(line.fields);
         }
-        io.out.flush();
+        out.flush();
         return static_cast<int>(ExitOk);
     };
     return c;

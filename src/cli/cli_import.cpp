@@ -2,6 +2,8 @@
 
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "PersonnelCsv.h"
+#include "Progress.h"
 
 Command importPersonnelCommand() {
     Command c;
@@ -21,9 +23,22 @@ Command importPersonnelCommand() {
         // The name test looks at the full path, as for a file chosen in the dialog.
         const QString path =
             QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
-        const PersonnelImport::Outcome outcome = provider.importPersonnel(path);
-        if (outcome.status != PersonnelImport::Outcome::Status::Imported) {
-            return failWith(io, outcome.message);
+        Progress progress(QStringLiteral("importing"));
+        const PersonnelImport::Outcome outcome = provider.importPersonnel(
+            path,
+            [&](const PersonnelImport::Progress& p) { progress.update(p.bytes, p.totalBytes); });
+        using Status = PersonnelImport::Outcome::Status;
+        switch (outcome.status) {
+            case Status::Imported:
+                break;
+            case Status::NotPersonnelFile:
+                return failWith(
+                    io, QStringLiteral("the file name must contain ") + PersonnelCsv::FileEnding);
+            case Status::NoSoldiers:
+                return failWith(io, QStringLiteral("nothing was imported: the file holds no "
+                                                   "soldiers"));
+            default:
+                return failWith(io, notImported(outcome.message));
         }
         io.out << outcome.message << '\n';
         io.out.flush();

@@ -8,15 +8,16 @@ Command initCommand() {
     Command c;
     c.name = QStringLiteral("init");
     c.summary =
-        QStringLiteral("Open the database, creating and seeding it when missing; print its path.");
+        QStringLiteral("Create the database, with the questionnaire and the score categories, when "
+                       "it is missing (the only command that creates one), or open it; print its "
+                       "path.");
+    c.database = DatabaseUse::Creates;
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
         CommonProvider provider;
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        const QString path = parser.isSet(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
-                                                                : Paths::databaseFile();
-        io.out << Paths::absolute(path) << Qt::endl;
+        io.out << Paths::absolute(databasePath(parser)) << Qt::endl;
         return static_cast<int>(ExitOk);
     };
     return c;

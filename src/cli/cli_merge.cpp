@@ -1,5 +1,6 @@
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "Progress.h"
 
 Command mergeCommand() {
     Command c;
@@ -16,8 +17,12 @@ Command mergeCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        const Merge::Outcome outcome =
-            provider.mergeDatabase(parser.positionalArguments().constFirst());
+        Merge::Outcome outcome;
+        {
+            Progress progress(QStringLiteral("merging"));
+            progress.watch(provider.database->getHandle());
+            outcome = provider.mergeDatabase(parser.positionalArguments().constFirst());
+        }
         if (!outcome.ok) {
             return failWith(io, outcome.error);
         }

@@ -12,6 +12,7 @@ Command reportCommand() {
     c.synopsis = QStringLiteral("ARMY_NO");
     c.positionalArgs = 1;
     c.required = {QStringLiteral("bn")};
+    c.laysOutText = true;
     c.summary = QStringLiteral(
         "Write the PDF report of the soldier with army number ARMY_NO in battalion NAME (the "
         "first such soldier when several share the number) as "

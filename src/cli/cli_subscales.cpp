@@ -1,6 +1,8 @@
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "Progress.h"
 #include "Subscales.h"
+#include "TsvWriter.h"
 
 Command subscalesCommand() {
     Command c;
@@ -17,6 +19,8 @@ Command subscalesCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
+        Progress progress(QStringLiteral("working out the subscales"));
+        progress.watch(provider.database->getHandle());
         auto read = readAllSoldiers(provider, io);
         if (!read) {
             return static_cast<int>(ExitFailed);
@@ -40,7 +44,8 @@ Command subscalesCommand() {
                 io, QStringLiteral("cannot read the answer lists: %1").arg(provider.lastError()));
         }
 
-        io.out << Subscales::headers().join(QLatin1Char('\t')) << '\n';
+        TsvWriter lines(io.out);
+        lines.row(Subscales::headers());
         for (const UserPtr& u : std::as_const(soldiers)) {
             std::optional<Subscales::Result> result;
             if (u->id && u->ExamStatus == QLatin1String("1")) {
@@ -48,13 +53,9 @@ Command subscalesCommand() {
                     result = *it;
                 }
             }
-            QStringList fields = Subscales::row(*u, result);
-            for (QString& f : fields) {
-                f = tsvField(f);
-            }
-            io.out << fields.join(QLatin1Char('\t')) << '\n';
+            lines.row(Subscales::row(*u, result));
         }
-        io.out.flush();
+        lines.flush();
         return static_cast<int>(ExitOk);
     };
     return c;

@@ -2,13 +2,14 @@
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "Filters.h"
+#include "TsvWriter.h"
 
 Command summaryCommand() {
     Command c;
     c.name = QStringLiteral("summary");
     c.summary = QStringLiteral(
-        "Print the columns of the category chart of one battalion (--bn is required): a header "
-        "line, then per column the category, self, JCO and common counts, tab-separated. "
+        "Print the columns of the category chart of battalion NAME: a header line, "
+        "then per column the category, self, JCO and common counts, tab-separated. "
         "--coy, --rank and --service narrow the soldiers counted (exact).");
     c.options = {
         QCommandLineOption(QStringLiteral("bn"), QStringLiteral("the battalion (exact)"),
@@ -20,11 +21,8 @@ Command summaryCommand() {
         QCommandLineOption(QStringLiteral("service"), QStringLiteral("only this service (exact)"),
                            QStringLiteral("X")),
     };
+    c.required = {QStringLiteral("bn")};
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
-        if (!parser.isSet(QStringLiteral("bn"))) {
-            io.err << "brevane-cli summary: --bn NAME is required" << Qt::endl;
-            return static_cast<int>(ExitUsage);
-        }
         const QString bn = parser.value(QStringLiteral("bn"));
         const auto valueOr = [&](const QString& name, const QString& heading) {
             return parser.isSet(name) ? parser.value(name) : heading;
@@ -47,12 +45,13 @@ Command summaryCommand() {
         const QList<SalesData> points = ChartPoints::compute(
             provider.allUsers, bn, narrowing, ChartPoints::categoryList(provider.criteriaNames));
 
-        io.out << "category\tself\tjco\tcommon\n";
+        TsvWriter lines(io.out);
+        lines.row({"category", "self", "jco", "common"});
         for (const SalesData& point : points) {
-            io.out << tsvField(point.category) << '\t' << point.selfCount << '\t' << point.jcoCount
-                   << '\t' << point.commonCount << '\n';
+            lines.row({point.category, QString::number(point.selfCount),
+                       QString::number(point.jcoCount), QString::number(point.commonCount)});
         }
-        io.out.flush();
+        lines.flush();
         return static_cast<int>(ExitOk);
     };
     return c;

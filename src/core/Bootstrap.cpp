@@ -69,57 +69,6 @@ QString failure(CommonProvider& provider, const QString& fallback) {
     return provider.lastError().isEmpty() ? fallback : provider.lastError();
 }
 
-// Brings an older database up to the current schema in one transaction; refuses a
-// newer one without writing to it. Returns an empty text, or why the database
-// cannot be used.
-QString bringUpToDate(CommonProvider& provider) {
-    int version = 0;
-    try {
-        version = Migration::storedVersion(*provider.database);
-    } catch (const std::exception& e) {
-        return PlainErrors::reason(e);
-    }
-    if (const QString refusal = Migration::newerRefusal(version); !refusal.isEmpty()) {
-        return refusal;
-    }
-    if (version == Migration::currentVersion()) {
-        return {};
-    }
-    try {
-        if (!Migration::hasTable(*provider.database, Schema::Users)) {
-            // Not a database of this program (or one that lost its soldiers): left as it
-            // is, and what reads a missing table says so.
-            qCWarning(lcDiag) << "no Users table: the database is not brought up to date";
-            return {};
-        }
-    } catch (const std::exception& e) {
-        return PlainErrors::reason(e);
-    }
-    QString refusal;
-    const bool ok = provider.inTransaction([&] {
-        // Another start may have done it while this one waited for the write lock.
-        const int stored = Migration::storedVersion(*provider.database);
-        refusal = Migration::newerRefusal(stored);
-        if (!refusal.isEmpty()) {
-            return false;
-        }
-        if (stored < Migration::currentVersion()) {
-            qCDebug(lcDiag) << "bringing the database from schema" << stored << "to"
-                            << Migration::currentVersion();
-            Migration::applySteps(*provider.database, stored);
-        }
-        return true;
-    });
-    if (!refusal.isEmpty()) {
-        return refusal;
-    }
-    if (!ok) {
-        return QStringLiteral("the database could not be brought up to date: %1")
-            .arg(failure(provider, QStringLiteral("the change was not stored")));
-    }
-    return {};
-}
-
 // Builds a complete database under a temporary name next to `path` and links it
 // to `path`. False with the reason in `error`; `created` is false when another
 // start put its database there first (then ours is dropped and theirs stays).
@@ -172,6 +121,18 @@ bool buildNew(CommonProvider& provider, const QString& path, bool& created, QStr
 
 }  // namespace
 
+QString bringFileUpToDate(const QString& path) {
+    const QString absolute = Paths::absolute(path);
+    if (path.isEmpty() || !QFileInfo(absolute).isFile()) {
+        return {};  // the start makes a new one, or says what is in the way
+    }
+    try {
+        return Migration::bringUpToDate(*DatabaseFactory().open(absolute));
+    } catch (const std::exception& e) {
+        return PlainErrors::reason(e);
+    }
+}
+
 DatabaseStart startDatabase(CommonProvider& provider) {
     return startDatabase(provider, Paths::databaseFile());
 }
@@ -221,7 +182,7 @@ DatabaseStart startDatabase(CommonProvider& provider, const QString& path) {
             return result;
         }
     }
-    if (const QString refusal = bringUpToDate(provider); !refusal.isEmpty()) {
+    if (const QString refusal = Migration::bringUpToDate(*provider.database); !refusal.isEmpty()) {
         result.error = refusal;
         result.created = false;
         provider.database.reset();

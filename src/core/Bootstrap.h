@@ -14,4 +14,10 @@ struct DatabaseStart {
 };
 
 DatabaseStart startDatabase(CommonProvider& provider, const QString& path);
+
+// Brings the database file at `path`, when there is one, up to the current schema
+// on a connection of its own, so that a long migration can run off the interface
+// thread before startDatabase opens it. Returns an empty text, or why the file
+// cannot be used (startDatabase says the same when it is called).
+QString bringFileUpToDate(const QString& path);
 DatabaseStart startDatabase(CommonProvider& provider);

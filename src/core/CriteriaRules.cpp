@@ -25,7 +25,8 @@ QString twoDecimals(double value) {
     fraction.resize(std::max<std::size_t>(fraction.size(), 3), '0');
 
     // Keep two decimals and carry one up when the third is 5 or more.
-    std::string digits = whole + fraction.substr(0, 2);
+    std::string digits = whole;
+    digits.append(fraction, 0, 2);
     if (fraction[2] >= '5') {
         std::size_t i = digits.size();
         while (i > 0) {
@@ -42,9 +43,16 @@ QString twoDecimals(double value) {
         }
     }
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    const std::string rounded = (value < 0 && !zero ? "-" : "") +
-                                digits.substr(0, digits.size() - 2) + '.' +
-                                digits.substr(digits.size() - 2);
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) inside
+    // "literal" + std::string&&.
+    std::string rounded;
+    rounded.reserve(digits.size() + 2);
+    if (value < 0 && !zero) {
+        rounded += '-';
+    }
+    rounded.append(digits, 0, digits.size() - 2);
+    rounded += '.';
+    rounded.append(digits, digits.size() - 2, 2);
     return QString::fromLatin1(rounded.data(), static_cast<qsizetype>(rounded.size()));
 }
 

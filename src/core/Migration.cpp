@@ -6,9 +6,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "AuditLog.h"
 #include "History.h"
 #include "Log.h"
+#include "PlainErrors.h"
 #include "Schema.h"
 
 namespace Migration {
@@ -137,6 +140,59 @@ void applySteps(SQLite::Database& database, int from) {
         }
     }
     run(database, QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
+}
+
+QString bringUpToDate(SQLite::Database& database) {
+    try {
+        const int version = storedVersion(database);
+        if (const QString refusal = newerRefusal(version); !refusal.isEmpty()) {
+            return refusal;
+        }
+        if (version == currentVersion()) {
+            return {};
+        }
+        if (!hasTable(database, Schema::Users)) {
+            // Not a database of this program (or one that lost its soldiers): left as it
+            // is, and what reads a missing table says so.
+            qCWarning(lcDiag) << "no Users table: the database is not brought up to date";
+            return {};
+        }
+    } catch (const std::exception& e) {
+        return PlainErrors::reason(e);
+    }
+    try {
+        database.exec("BEGIN IMMEDIATE");
+    } catch (const std::exception& e) {
+        return QStringLiteral("the database could not be brought up to date: %1")
+            .arg(PlainErrors::reason(e));
+    }
+    try {
+        // Another start may have done it while this one waited for the write lock.
+        const int stored = storedVersion(database);
+        if (const QString refusal = newerRefusal(stored); !refusal.isEmpty()) {
+            database.exec("ROLLBACK");
+            return refusal;
+        }
+        if (stored < currentVersion()) {
+            qCDebug(lcDiag) << "bringing the database from schema" << stored << "to"
+                            << currentVersion();
+            applySteps(database, stored);
+        }
+        database.exec("COMMIT");
+        return {};
+    } catch (const std::exception& e) {
+        qCWarning(lcDiag) << "migration failed:" << e.what();
+        // All of it goes, whether a step or the commit failed.
+        if (!sqlite3_get_autocommit(database.getHandle())) {
+            try {
+                database.exec("ROLLBACK");
+            } catch (const std::exception& rollback) {
+                qCWarning(lcDiag) << "rollback of the migration failed:" << rollback.what();
+            }
+        }
+        return QStringLiteral("the database could not be brought up to date: %1")
+            .arg(PlainErrors::reason(e));
+    }
 }
 
 bool hasTable(SQLite::Database& database, const QString& name) {

@@ -25,6 +25,12 @@ QString newerRefusal(int version);
 // it is stored, or none. Throws on failure.
 void applySteps(SQLite::Database& database, int from);
 
+// Brings `database` up to date in one transaction of its own (the write lock taken
+// first, so two starts never both do it), or refuses a newer one without writing to
+// it. A database without a Users table is not one of this program's: it is left as
+// it is. Returns an empty text, or why the database cannot be used, in plain words.
+QString bringUpToDate(SQLite::Database& database);
+
 // Whether `database` holds the table `name`.
 bool hasTable(SQLite::Database& database, const QString& name);
 

@@ -60,6 +60,7 @@ void TestCliAdminFiles::exportThenImport() {
     QFETCH(QString, table);
     QFETCH(int, rows);
     TempHome home;
+    seededProvider();
     const CliRun first = runCli(home.path(), {QStringLiteral("export-") + kind});
     const CliRun second = runCli(home.path(), {QStringLiteral("export-") + kind});
     QCOMPARE(first.exitCode, 0);
@@ -110,6 +111,7 @@ void TestCliAdminFiles::importAddsAndCounts() {
     QFETCH(QByteArray, content);
     QFETCH(QString, out);
     TempHome home;
+    seededProvider();
     writeFile(home.path() + QLatin1Char('/') + file, content);
     const CliRun run = runCli(home.path(), {command, file});
     QCOMPARE(run.err, QString());
@@ -122,24 +124,26 @@ void TestCliAdminFiles::refusals_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("err");
-    QTest::newRow("questionnaire name") << "import-questionnaire"
-                                        << "questions.csv" << QByteArray("H\r\nQ,a,b,c,d,0,1,2,3")
-                                        << "brevane-cli: PLEASE Select A Valid file\n";
-    QTest::newRow("criteria name") << "import-criteria"
-                                   << "criteria.csv" << QByteArray("H\r\nA,1,2")
-                                   << "brevane-cli: PLEASE SELECT A VALID FILE\n";
+    QTest::newRow("questionnaire name")
+        << "import-questionnaire"
+        << "questions.csv" << QByteArray("H\r\nQ,a,b,c,d,0,1,2,3")
+        << "brevane-cli: the file name must contain BREVANE-QUESTIONNAIRE.csv\n";
+    QTest::newRow("criteria name")
+        << "import-criteria"
+        << "criteria.csv" << QByteArray("H\r\nA,1,2")
+        << "brevane-cli: the file name must contain BREVANE-CRITERIA.csv\n";
     QTest::newRow("bad weight") << "import-questionnaire"
                                 << "x-BREVANE-QUESTIONNAIRE.csv"
                                 << QByteArray("H\r\nQ,a,b,c,d,0,1,2,3\r\nR,a,b,c,d,0,1,two,3")
-                                << "brevane-cli: QUESTIONNAIRE NOT UPLOADED: row 3: the weight of "
+                                << "brevane-cli: nothing was imported: row 3: the weight of "
                                    "option C, \"two\", is not a whole number of at most 3 digits\n";
     QTest::newRow("bad value") << "import-criteria"
                                << "xBREVANE-CRITERIA.csv" << QByteArray("H\r\nA,1,2\r\nB,abc,4")
-                               << "brevane-cli: CRITERIA NOT UPLOADED: row 3: the lower value "
+                               << "brevane-cli: nothing was imported: row 3: the lower value "
                                   "\"abc\" is not a number\n";
     QTest::newRow("missing file") << "import-criteria"
                                   << "" << QByteArray()
-                                  << "brevane-cli: CRITERIA NOT UPLOADED: cannot read ";
+                                  << "brevane-cli: nothing was imported: cannot read ";
 }
 
 void TestCliAdminFiles::refusals() {
@@ -148,6 +152,7 @@ void TestCliAdminFiles::refusals() {
     QFETCH(QByteArray, content);
     QFETCH(QString, err);
     TempHome home;
+    seededProvider();
     const QString name = file.isEmpty() ? QStringLiteral("gone-BREVANE-CRITERIA.csv") : file;
     if (!file.isEmpty()) {
         writeFile(home.path() + QLatin1Char('/') + file, content);
@@ -163,6 +168,7 @@ void TestCliAdminFiles::refusals() {
 void TestCliAdminFiles::namedDatabaseAndFolder() {
     TempHome home;
     const QString db = home.path() + QStringLiteral("/other.db");
+    QCOMPARE(runCli(home.path(), {QStringLiteral("init"), QStringLiteral("--db"), db}).exitCode, 0);
     const CliRun exported =
         runCli(home.path(), {QStringLiteral("export-criteria"), QStringLiteral("--db"), db,
                              QStringLiteral("--out"), QStringLiteral("out")});

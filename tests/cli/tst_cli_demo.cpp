@@ -32,6 +32,7 @@ class TestCliDemo : public QObject {
 
 void TestCliDemo::fillsTheProgramsDatabase() {
     TempHome home;
+    QCOMPARE(runCli(home.path(), {"init"}).exitCode, 0);
     const CliRun run = runCli(home.path(), {"demo", "--soldiers", "60", "--battalions", "3",
                                             "--examined", "50", "--seed", "21"});
     QCOMPARE(run.exitCode, 0);
@@ -54,6 +55,7 @@ void TestCliDemo::fillsTheProgramsDatabase() {
 void TestCliDemo::refusesSoldiersUnlessForced() {
     TempHome home;
     const QString db = home.path() + QStringLiteral("/unit.db");
+    QCOMPARE(runCli(home.path(), {"init", "--db", db}).exitCode, 0);
     QCOMPARE(runCli(home.path(), {"demo", "--soldiers", "5", "--db", db}).exitCode, 0);
     const QStringList before = soldiers(home.path(), {"--db", db});
 
@@ -77,6 +79,7 @@ void TestCliDemo::sameSeedSameSoldiers() {
     const QStringList seeds{"99", "99", "100"};
     for (int i = 0; i < 3; ++i) {
         const QString db = home.path() + QStringLiteral("/%1.db").arg(i);
+        QCOMPARE(runCli(home.path(), {"init", "--db", db}).exitCode, 0);
         QCOMPARE(runCli(home.path(), {"demo", "--soldiers", "40", "--seed", seeds[i], "--db", db})
                      .exitCode,
                  0);
@@ -90,7 +93,7 @@ void TestCliDemo::sameSeedSameSoldiers() {
 void TestCliDemo::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no --soldiers") << QStringList{} << "--soldiers is required";
+    QTest::newRow("no --soldiers") << QStringList{} << "--soldiers N is required";
     QTest::newRow("not a number") << QStringList{"--soldiers", "many"} << "whole number";
     QTest::newRow("none") << QStringList{"--soldiers", "0"} << "1 to 1000000";
     QTest::newRow("too many") << QStringList{"--soldiers", "99999999999"} << "1 to 1000000";

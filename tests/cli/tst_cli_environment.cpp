@@ -133,8 +133,10 @@ void TestCliEnvironment::damagedEnvironment() {
         }
         return run.out.trimmed();
     };
+    make({"init", "--db", db});
     make({"demo", "--soldiers", "200", "--seed", "3", "--db", db});
     const QString other = fixtures + QStringLiteral("/other.db");
+    make({"init", "--db", other});
     make({"demo", "--soldiers", "300", "--seed", "4", "--db", other});
     const QString personnel = make({"export-personnel", "--db", other, "--out", fixtures});
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

@@ -39,6 +39,7 @@ class TestCliImport : public QObject {
 void TestCliImport::importPrintsTheCounts() {
     QTemporaryDir home;
     const QString db = home.path() + "/unit.db";
+    QCOMPARE(runCli(home.path(), {"init", "--db", db}).exitCode, 0);
     const QString file = writePersonnelFile(
         home.path() + "/in",
         {PersonnelCsv::headers(), soldierRow("007"), soldierRow("AB1"), {"short", "row"}});
@@ -67,11 +68,12 @@ void TestCliImport::importRefusals_data() {
     const QByteArray header = Csv::encode({PersonnelCsv::headers()});
     QTest::newRow("other name") << "soldiers.csv"
                                 << header + "\r\n" + Csv::encode({soldierRow("1")})
-                                << "PLEASE SELECT A VALID FILE";
-    QTest::newRow("header only") << "BREVANEAll-USERS.csv" << header << "NO USERS FOUND TO IMPORT";
+                                << "the file name must contain BREVANEAll-USERS.csv";
+    QTest::newRow("header only") << "BREVANEAll-USERS.csv" << header
+                                 << "nothing was imported: the file holds no soldiers";
     QTest::newRow("not UTF-8") << "BREVANEAll-USERS.csv" << header + "\r\n1,J\xE9r\xF4me"
                                << QStringLiteral(
-                                      "NOTHING IMPORTED: the file is not UTF-8 text "
+                                      "nothing was imported: the file is not UTF-8 text "
                                       "(invalid byte at offset %1)")
                                       .arg(header.size() + 5);
 }
@@ -82,6 +84,7 @@ void TestCliImport::importRefusals() {
     QFETCH(QString, message);
     QTemporaryDir home;
     const QString db = home.path() + "/unit.db";
+    QCOMPARE(runCli(home.path(), {"init", "--db", db}).exitCode, 0);
     const QString file = writeBytes(home.path() + '/' + name, bytes);
     const CliRun run = runCli(home.path(), {"import-personnel", "--db", db, file});
     QCOMPARE(run.exitCode, 1);
@@ -96,6 +99,8 @@ void TestCliImport::mergePrintsTheCounts() {
     const QString theirs = home.path() + "/theirs.db";
     const QString file = writePersonnelFile(
         home.path(), {PersonnelCsv::headers(), soldierRow("007", "25.00"), soldierRow("AB1")});
+    QCOMPARE(runCli(home.path(), {"init", "--db", theirs}).exitCode, 0);
+    QCOMPARE(runCli(home.path(), {"init", "--db", ours}).exitCode, 0);
     QCOMPARE(runCli(home.path(), {"import-personnel", "--db", theirs, file}).exitCode, 0);
     QCOMPARE(runCli(home.path(),
                     {"import-personnel", "--db", ours,
@@ -125,17 +130,23 @@ void TestCliImport::mergeRefusesAForeignFile() {
 
 void TestCliImport::usage_data() {
     QTest::addColumn<QStringList>("args");
-    QTest::newRow("import without a file") << QStringList{"import-personnel"};
-    QTest::newRow("import with two files") << QStringList{"import-personnel", "a", "b"};
-    QTest::newRow("merge without a file") << QStringList{"merge"};
+    QTest::addColumn<QString>("message");
+    QTest::newRow("import without a file")
+        << QStringList{"import-personnel"} << "brevane-cli import-personnel: FILE is missing";
+    QTest::newRow("import with two files") << QStringList{"import-personnel", "a", "b"}
+                                           << "brevane-cli import-personnel: unexpected argument "
+                                              "\"b\"";
+    QTest::newRow("merge without a file")
+        << QStringList{"merge"} << "brevane-cli merge: OTHER.db is missing";
 }
 
 void TestCliImport::usage() {
     QFETCH(QStringList, args);
+    QFETCH(QString, message);
     QTemporaryDir home;
     const CliRun run = runCli(home.path(), args);
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains("expected 1 argument(s)"), qPrintable(run.err));
+    QCOMPARE(run.err, message + "; see brevane-cli --help\n");
 }
 
 QTEST_GUILESS_MAIN(TestCliImport)

@@ -178,13 +178,16 @@ void TestCliList::orderFilterAndEscapes() {
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader + first + third);
 
+    // A battalion no soldier or battalion row has is a typo, not an empty list.
     run = runCli(home.path(),
                  {QStringLiteral("list"), QStringLiteral("--bn"), QStringLiteral("1 B")});
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, kHeader);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, QStringLiteral("brevane-cli: no battalion 1 B\n"));
 }
 
-// A stored value cannot drive the terminal: control characters come out as \xHH.
+// A stored value cannot drive the terminal: control characters come out as \xHH,
+// and a backslash doubled, so a stored "\t" stays told apart from a tab.
 void TestCliList::controlCharactersAreEscaped_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
@@ -194,8 +197,11 @@ void TestCliList::controlCharactersAreEscaped_data() {
     QTest::newRow("DEL and C1") << QStringLiteral("x\x7f\u009by") << QStringLiteral("x\\x7f\\x9by");
     QTest::newRow("tab and line breaks")
         << QStringLiteral("a\tb\r\nc") << QStringLiteral("a\\tb\\r\\nc");
-    QTest::newRow("printable kept")
-        << QString::fromUtf8("R\u0101m \\ \u2013") << QString::fromUtf8("R\u0101m \\ \u2013");
+    QTest::newRow("backslash doubled")
+        << QStringLiteral("a\\tb\\") << QStringLiteral("a\\\\tb\\\\");
+    QTest::newRow("backslash before a tab") << QStringLiteral("\\\t") << QStringLiteral("\\\\\\t");
+    QTest::newRow("printable kept") << QString::fromUtf8("R\u0101m \u2013 \u00a0")
+                                    << QString::fromUtf8("R\u0101m \u2013 \u00a0");
 }
 
 void TestCliList::controlCharactersAreEscaped() {

@@ -76,7 +76,7 @@ void TestCliPassword::refusals_data() {
                                   << "unknown role";
     QTest::newRow("role in capitals")
         << QStringList{"ADMIN"} << QByteArray("pw\n") << 2 << "unknown role";
-    QTest::newRow("no role") << QStringList{} << QByteArray("pw\n") << 2 << "expected 1";
+    QTest::newRow("no role") << QStringList{} << QByteArray("pw\n") << 2 << "ROLE is missing";
 }
 
 void TestCliPassword::refusals() {

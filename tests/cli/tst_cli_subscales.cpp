@@ -79,8 +79,9 @@ void TestCliSubscales::subscalesOfOneBattalion() {
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader + "B\\t2\t7 JAT\t0\t" + kNone + "\tPENDING\t\n");
     const CliRun nobody = runCli(home.path(), {"subscales", "--bn", "7 jat"});
-    QCOMPARE(nobody.exitCode, 0);
-    QCOMPARE(nobody.out, kHeader);
+    QCOMPARE(nobody.exitCode, 1);
+    QCOMPARE(nobody.out, QString());
+    QCOMPARE(nobody.err, QStringLiteral("brevane-cli: no battalion 7 jat\n"));
 }
 
 void TestCliSubscales::reportWritesThePdf() {
@@ -115,10 +116,14 @@ void TestCliSubscales::reportRefusals_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("err");
-    QTest::newRow("no battalion") << QStringList{"report", "A1"} << 2
-                                  << "brevane-cli report: --bn is required\n";
-    QTest::newRow("no army number") << QStringList{"report", "--bn", "5 RAJ RIF"} << 2
-                                    << "brevane-cli report: expected 1 argument(s) ARMY_NO\n";
+    QTest::newRow("no battalion")
+        << QStringList{"report", "A1"} << 2
+        << "brevane-cli report: --bn NAME is required; see brevane-cli --help\n";
+    QTest::newRow("no army number")
+        << QStringList{"report", "--bn", "5 RAJ RIF"} << 2
+        << "brevane-cli report: ARMY_NO is missing; see brevane-cli --help\n";
+    QTest::newRow("unknown battalion")
+        << QStringList{"report", "A1", "--bn", "5 RAJ"} << 1 << "brevane-cli: no battalion 5 RAJ\n";
     QTest::newRow("other battalion") << QStringList{"report", "A1", "--bn", "7 JAT"} << 1
                                      << "brevane-cli: no soldier with army number A1 in 7 JAT\n";
     QTest::newRow("unknown soldier")

@@ -73,9 +73,6 @@ void TestCliSummary::columns_data() {
     QTest::newRow("rank and service")
         << QStringList{"--bn", "1 BN", "--rank", "SEP", "--service", "5"}
         << defaultColumns({"0 0 0", "0 0 0", "1 0 0", "0 0 0", "0 0 0", "1 1 1", "0 0 0"});
-    QTest::newRow("unknown battalion")
-        << QStringList{"--bn", "1 bn"}
-        << defaultColumns({"0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0"});
     QTest::newRow("company of another battalion")
         << QStringList{"--bn", "1 BN", "--coy", "C COY"}
         << defaultColumns({"0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0", "0 0 0"});
@@ -118,16 +115,28 @@ void TestCliSummary::usage() {
     { auto p = seededProvider(); }
     CliRun run = runCli(home.path(), {QStringLiteral("summary")});
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(QStringLiteral("--bn")), qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral(
+                          "brevane-cli summary: --bn NAME is required; see brevane-cli --help\n"));
     QVERIFY(run.out.isEmpty());
 
-    // No soldiers at all: the chart would show "NO DATA FOUND", the summary its header.
+    // A battalion the database does not hold is a typo, not a column of zeros.
+    run = runCli(home.path(), {QStringLiteral("summary"), QStringLiteral("--bn"), "1 BN"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("brevane-cli: no battalion 1 BN\n"));
+    QVERIFY(run.out.isEmpty());
+
+    // A battalion without soldiers: the chart would show "NO DATA FOUND", the
+    // summary its header.
+    {
+        auto p = seededProvider();
+        QVERIFY(p->insertdata(Schema::Bataliyan, {{"bnname", "1 BN"}, {"postedstr", "700"}}));
+    }
     run = runCli(home.path(), {QStringLiteral("summary"), QStringLiteral("--bn"), "1 BN"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, kHeader);
 
     run = runCli(home.path(), {QStringLiteral("--help")});
-    QVERIFY(run.out.contains(QStringLiteral("summary [--bn NAME] [--coy X] [--rank X]")));
+    QVERIFY(run.out.contains(QStringLiteral("summary --bn NAME [--coy X] [--rank X]")));
 }
 
 QTEST_GUILESS_MAIN(TestCliSummary)

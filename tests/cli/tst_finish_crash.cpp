@@ -102,6 +102,7 @@ void TestFinishCrash::killedWhileStoring() {
     const QString db = dir + QStringLiteral("/BrevaneDB.db");
     const QString before = home.path() + QStringLiteral("/before.db");
     QVERIFY(QDir().mkpath(dir));
+    QCOMPARE(runCli(home.path(), {"init", "--db", before}).exitCode, 0);
     const CliRun made = runCli(home.path(), {"demo", "--soldiers", "40", "--examined", "0",
                                              "--seed", "5", "--db", before});
     QVERIFY2(made.exitCode == 0, qPrintable(made.err));

@@ -118,6 +118,7 @@ class TestHistory : public QObject {
 
   private slots:
     void migratesTodaysDatabase();
+    void migratesOnItsOwnConnection();
     void newDatabaseAtCurrentVersion();
     void newerVersionRefusedUntouched();
     void failedMigrationStoresNothing();
@@ -197,6 +198,32 @@ void TestHistory::migratesTodaysDatabase() {
     QVERIFY(startDatabase(again, path).ok);
     again.database.reset();
     QCOMPARE(fileBytes(path), migrated);
+}
+
+// What the splash screen runs off the interface thread before opening the database.
+void TestHistory::migratesOnItsOwnConnection() {
+    TempHome home;
+    const QString path = fixtureCopy(home);
+    QCOMPARE(bringFileUpToDate(path), QString());
+    {
+        SQLite::Database db(path.toStdString());
+        QCOMPARE(Migration::storedVersion(db), Migration::currentVersion());
+        QCOMPARE(rowsOf(db, "SELECT count(*) FROM ExamHistory"), QStringList{"15"});
+    }
+    // Nothing there: nothing to do, and nothing made.
+    const QString missing = home.path() + QStringLiteral("/none.db");
+    QCOMPARE(bringFileUpToDate(missing), QString());
+    QVERIFY(!QFile::exists(missing));
+    // A newer file: refused as the start refuses it, unchanged.
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(QStringLiteral("PRAGMA user_version = %1")
+                    .arg(Migration::currentVersion() + 1)
+                    .toStdString());
+    }
+    const QByteArray before = fileBytes(path);
+    QVERIFY(bringFileUpToDate(path).contains(QStringLiteral("newer than this version")));
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestHistory::newDatabaseAtCurrentVersion() {

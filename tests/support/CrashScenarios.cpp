@@ -127,17 +127,21 @@ Setup setup(Command command, const QString& home, int rows) {
             s.writes = Writes::Export;
             s.database = fixtures + QStringLiteral("/exported.db");
             s.watched = home + QStringLiteral("/out");
-            make(home,
-                 soldiers + QStringList{QString::number(rows), QStringLiteral("--seed"),
-                                        QStringLiteral("11"), QStringLiteral("--db"), s.database},
-                 s.problem);
+            make(home, {QStringLiteral("init"), QStringLiteral("--db"), s.database}, s.problem) &&
+                make(home,
+                     soldiers + QStringList{QString::number(rows), QStringLiteral("--seed"),
+                                            QStringLiteral("11"), QStringLiteral("--db"),
+                                            s.database},
+                     s.problem);
             s.args = QStringList{QStringLiteral("export-personnel"), QStringLiteral("--db"),
                                  s.database, QStringLiteral("--out"), s.watched};
             return s;
         case Command::ImportPersonnel:
         case Command::Merge: {
             QString file;
-            if (!make(home,
+            if (!make(home, {QStringLiteral("init"), QStringLiteral("--db"), s.before},
+                      s.problem) ||
+                !make(home,
                       soldiers + QStringList{fifth, QStringLiteral("--seed"), QStringLiteral("1"),
                                              QStringLiteral("--db"), s.before},
                       s.problem) ||
@@ -179,7 +183,8 @@ Setup setup(Command command, const QString& home, int rows) {
         }
         case Command::Migrate:
             // Any command's start brings the database up to date; `list` only reads.
-            if (make(home,
+            if (make(home, {QStringLiteral("init"), QStringLiteral("--db"), s.before}, s.problem) &&
+                make(home,
                      soldiers + QStringList{QString::number(rows), QStringLiteral("--seed"),
                                             QStringLiteral("13"), QStringLiteral("--db"), s.before},
                      s.problem)) {

@@ -1,5 +1,7 @@
 // The application shell as an operator meets it: start, passwords, login, roles,
 // navigation, logout, the questionnaire password gate.
+#include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +10,7 @@
 #include <QToolTip>
 
 #include "AppFonts.h"
+#include "Migration.h"
 #include "Passwords.h"
 #include "Paths.h"
 #include "Settings.h"
@@ -58,6 +61,8 @@ class TestShell : public QObject {
     void firstStartAsksForPasswords();
     void laterStartGoesToLogin();
     void unusableDatabaseIsReported();
+    void olderDatabaseBroughtUpToDate();
+    void newerDatabaseRefused();
     void setPasswordsRefusesEmptyAndMismatch_data();
     void setPasswordsRefusesEmptyAndMismatch();
     void setPasswordsStoresHashes();
@@ -126,6 +131,49 @@ void TestShell::unusableDatabaseIsReported() {
     QVERIFY(!failedReason.isEmpty());
     UiHarness::settle();
     QCOMPARE(window.routes().current()->objectName(), QString("SplashScreen"));
+}
+
+// A database of the version before history, as an installation holds it: brought up
+// to date behind the splash screen, then the login as always.
+void TestShell::olderDatabaseBroughtUpToDate() {
+    TempHome home;
+    configurePasswords();
+    QVERIFY(Paths::ensureDir(QFileInfo(home.databaseFile()).absolutePath()));
+    QVERIFY(QFile::copy(QStringLiteral(BREVANE_FIXTURES "/schema-0.db"), home.databaseFile()));
+    QFile::setPermissions(home.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QVERIFY(
+        QTest::qWaitFor([&] { return window.routes().current()->objectName() == "LoginScreen"; }));
+    QCOMPARE(scalar(providers.commonProvider, "PRAGMA user_version"),
+             QString::number(Migration::currentVersion()));
+    QCOMPARE(scalar(providers.commonProvider, "SELECT count(*) FROM ExamHistory"), QString("15"));
+}
+
+void TestShell::newerDatabaseRefused() {
+    TempHome home;
+    {
+        CommonProvider maker;
+        QVERIFY(startDatabase(maker).ok);
+        exec(maker,
+             QStringLiteral("PRAGMA user_version = %1").arg(Migration::currentVersion() + 1));
+    }
+    QString failedReason;
+    const auto previous = SplashScreen::onDatabaseFailure;
+    SplashScreen::onDatabaseFailure = [&](const QString&, const QString& reason) {
+        failedReason = reason;
+    };
+    Providers providers;
+    AppWindow window(providers, {0, 0, 0});
+    window.show();
+    window.routes().gotosplash();
+    QVERIFY(QTest::qWaitFor([&] { return !failedReason.isEmpty(); }));
+    SplashScreen::onDatabaseFailure = previous;
+    QVERIFY2(failedReason.contains(QStringLiteral("newer than this version of the program")),
+             qPrintable(failedReason));
+    QVERIFY(!providers.commonProvider.database);
 }
 
 void TestShell::setPasswordsRefusesEmptyAndMismatch_data() {

@@ -1,9 +1,10 @@
-// brevane-manpage: the manual page of brevane-cli, made at build time from the
-// program's own help text, so the two never disagree.
+// brevane-manpage: the manual page of brevane or brevane-cli, made at build time
+// from the program's own help text, so the two never disagree.
 //
-//   brevane-manpage CLI VERSION OUTPUT
+//   brevane-manpage PROGRAM VERSION OUTPUT
 //
-// The help text has one shape (see usage() in src/cli/main.cpp): a title line
+// The help text has one shape (see usage() in src/cli/CliRun.cpp and kHelp in
+// src/app/main.cpp): a title line
 // "brevane-cli: what it is.", a "Usage:" line, sections opened by a line "Name:",
 // entries indented by two blanks with their details indented by six, where a
 // detail that starts with "--" is an option of the entry, and one-line sections
@@ -158,7 +159,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: brevane-manpage CLI VERSION OUTPUT\n");
+        std::fprintf(stderr, "usage: brevane-manpage PROGRAM VERSION OUTPUT\n");
         return 2;
     }
     QProcess cli;

@@ -3,14 +3,19 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 
 #include "Bootstrap.h"
 #include "Log.h"
 #include "Passwords.h"
+#include "Paths.h"
 #include "app/AppRoutes.h"
 #include "app/Providers.h"
 #include "widgets/Assets.h"
+#include "widgets/TextStyles.h"
 
 namespace {
 
@@ -43,6 +48,27 @@ void SplashScreen::initState() {
 }
 
 void SplashScreen::starttimer() {
+    // A database of an earlier version is brought up to date first, on a thread of its
+    // own: with a formation's history to copy that takes seconds, and the window
+    // keeps answering meanwhile.
+    const QString path = Paths::databaseFile();
+    auto refusal = std::make_shared<QString>();
+    QThread* worker = QThread::create([path, refusal] { *refusal = bringFileUpToDate(path); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    connect(worker, &QThread::finished, this, [this] { openDatabase(); });
+    // Said on the screen only when it takes a while.
+    QTimer::singleShot(300, this, [this, worker = QPointer<QThread>(worker)] {
+        if (worker && worker->isRunning()) {
+            m_updating = true;
+            update();
+        }
+    });
+    worker->start();
+}
+
+void SplashScreen::openDatabase() {
+    m_updating = false;
+    update();
     const DatabaseStart start = startDatabase(provider());
     if (!start.ok) {
         qCWarning(lcDiag) << "database start failed:" << start.path << start.error;
@@ -69,6 +95,13 @@ void SplashScreen::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize size = m_title.size().scaled(width() * 6 / 10, height() / 3, Qt::KeepAspectRatio);
-    painter.drawPixmap(
-        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_title);
+    const QRect title(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    painter.drawPixmap(title, m_title);
+    if (m_updating) {
+        QFont font = Semibold::makeFont(18);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, title.bottom() + 24, width(), 40), Qt::AlignCenter,
+                         QStringLiteral("UPDATING THE DATABASE, PLEASE WAIT"));
+    }
 }

@@ -22,6 +22,9 @@ class SplashScreen : public Screen {
 
   private:
     void starttimer();
+    // Opens the database (once it is up to date), then starts the three seconds.
+    void openDatabase();
 
     QPixmap m_title;
+    bool m_updating = false;  // an older database is being brought up to date
 };
