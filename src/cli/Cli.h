@@ -63,9 +63,14 @@ struct Command {
     std::function<int(const QCommandLineParser&, CliIO&)> run;
 };
 
+// "cli:" and the name of the operating-system user running the command: the role
+// its audit log entries name.
+QString commandLineRole();
+
 // Opens the database named by --db, or the program's own file, after the checks
-// above (a command that creates it also seeds it). On failure prints the reason
-// and returns false: the command then returns ExitFailed.
+// above (a command that creates it also seeds it), with commandLineRole() as the
+// role of its audit log entries. On failure prints the reason and returns false:
+// the command then returns ExitFailed.
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io);
 
 // The database path the command works on: --db as given, or the program's own.
@@ -107,3 +112,5 @@ Command reportCommand();
 // Screening history.
 Command dueCommand();
 Command historyCommand();
+// The audit log.
+Command auditCommand();

@@ -1,5 +1,7 @@
 #include <SQLiteCpp/Statement.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QRegularExpression>
 #include <cerrno>
@@ -45,12 +47,24 @@ bool knownBattalion(CommonProvider& provider, const QString& name) {
 
 }  // namespace
 
+QString commandLineRole() {
+    // The account the process runs as, from the system's user database: an
+    // environment variable would be whatever the caller set.
+    const uid_t uid = ::getuid();
+    QString name;
+    if (const passwd* entry = ::getpwuid(uid); entry && entry->pw_name) {
+        name = QString::fromLocal8Bit(entry->pw_name);
+    }
+    return QStringLiteral("cli:") + (name.isEmpty() ? QString::number(uid) : name);
+}
+
 QString databasePath(const QCommandLineParser& parser) {
     return parser.optionNames().contains(QStringLiteral("db")) ? parser.value(QStringLiteral("db"))
                                                                : Paths::databaseFile();
 }
 
 bool openDatabase(const QCommandLineParser& parser, CommonProvider& provider, CliIO& io) {
+    provider.auditRole = commandLineRole();
     const Command* command = io.command;
     const QString path = databasePath(parser);
     const bool given = parser.optionNames().contains(QStringLiteral("db"));

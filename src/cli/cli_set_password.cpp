@@ -1,12 +1,15 @@
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <cstdio>
 #include <optional>
 
 #include "Cli.h"
+#include "CommonProvider.h"
 #include "Passwords.h"
+#include "Paths.h"
 
 namespace {
 
@@ -98,7 +101,8 @@ Command setPasswordCommand() {
         "Set the password of ROLE (user, admin, jco or questionnaire). On a terminal it is "
         "asked for twice, and what is typed is not shown; otherwise it is read from the first "
         "line of standard input. Only its hash is stored, in the settings file, so it holds "
-        "for every database.");
+        "for every database; the change (the role only) is recorded in the audit log of the "
+        "program's own database once that exists.");
     c.positionalArgs = 1;
     c.database = DatabaseUse::None;
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
@@ -120,11 +124,30 @@ Command setPasswordCommand() {
                                                          : refusal));
         }
         QString error;
-        if (!Passwords::set(*secret, *password, &error)) {
+        // The passwords belong to the installation, and so does the record of their
+        // change: the program's own database keeps it, the change and its entry
+        // together. Before that database exists, the password alone is set.
+        const QString path = Paths::databaseFile();
+        const bool logged = QFileInfo::exists(path);
+        bool changed = false;
+        if (logged) {
+            CommonProvider provider;
+            if (!openDatabase(parser, provider, io)) {
+                return static_cast<int>(ExitFailed);
+            }
+            changed = provider.setpassword(*secret, *password, &error);
+        } else {
+            changed = Passwords::set(*secret, *password, &error);
+        }
+        if (!changed) {
             return failWith(
                 io, QStringLiteral("the password of %1 was not changed: %2").arg(roleName, error));
         }
         io.out << "password of " << roleName << " changed" << Qt::endl;
+        if (!logged) {
+            io.err << "brevane-cli set-password: there is no database at " << Paths::absolute(path)
+                   << " yet, so no audit log records the change" << Qt::endl;
+        }
         return static_cast<int>(ExitOk);
     };
     return c;

@@ -33,6 +33,7 @@ QList<Command> commands() {
         reportCommand(),
         dueCommand(),
         historyCommand(),
+        auditCommand(),
     };
 }
 

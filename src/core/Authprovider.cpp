@@ -23,13 +23,18 @@ bool Authprovider::userlogin(QString& usertype) {
     // The user name is compared exactly (case and blanks count); only the role it
     // names has its password checked.
     using Passwords::Secret;
+    QString named;
     QString role;
     for (Secret secret : {Secret::User, Secret::Admin, Secret::Jco}) {
-        if (username == Passwords::name(secret) && Passwords::verify(secret, password)) {
-            role = Passwords::name(secret);
+        if (username == Passwords::name(secret)) {
+            named = username;
+            if (Passwords::verify(secret, password)) {
+                role = named;
+            }
             break;
         }
     }
+    emit loginChecked(named, !role.isEmpty());
     if (role.isEmpty()) {
         emit warningNotice(QStringLiteral("PLEASE PROVIDE A VALID LOGIN DETAILS"));
         notifyListeners();

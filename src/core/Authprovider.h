@@ -27,4 +27,7 @@ class Authprovider : public QObject {
   signals:
     void changed();
     void warningNotice(const QString& message);
+    // A user name and password were checked: `role` is the role the user name
+    // names ("user", "admin", "jco"; empty when it names none).
+    void loginChecked(const QString& role, bool accepted);
 };

@@ -14,10 +14,12 @@
 #include <optional>
 #include <utility>
 
+#include "AuditLog.h"
 #include "DatabaseFactory.h"
 #include "ExportFiles.h"
 #include "History.h"
 #include "Merge.h"
+#include "Passwords.h"
 #include "PersonnelImport.h"
 #include "Records.h"
 #include "SoldierReport.h"
@@ -273,10 +275,12 @@ class CommonProvider : public QObject {
     PersonnelImport::Outcome importPersonnel(const QString& path,
                                              const ImportProgress& progress = {},
                                              const std::atomic_bool* cancel = nullptr);
-    // The same for the file's bytes, without the name test.
+    // The same for the file's bytes, without the name test. `source` names the file
+    // in the audit log.
     PersonnelImport::Outcome importPersonnelText(QByteArrayView text,
                                                  const ImportProgress& progress = {},
-                                                 const std::atomic_bool* cancel = nullptr);
+                                                 const std::atomic_bool* cancel = nullptr,
+                                                 const QString& source = QString());
     // The import of the upload controls, once the file dialog has answered (nothing
     // when cancelled): imports the file, leaves the last soldier row's values in
     // the shared fields (addedbn included), then in every case reloads the first
@@ -321,6 +325,8 @@ class CommonProvider : public QObject {
     void set_lastminvalue(double value);
     bool addcrteria();
     void updaterange();
+    // Deletes the category row `id`.
+    bool deletecriteria(const QString& id);
     bool deletecriteriatable();
     bool criaddbycsv();
     ImportOutcome pickFileforCri(const QString& path);
@@ -385,6 +391,36 @@ class CommonProvider : public QObject {
     QSet<qint64> dueIds;
     bool loaddue();
 
+    // ---- Audit log ------------------------------------------------------------------
+    // Who acts, as each entry of the audit log names him: the role logged in ("user",
+    // "admin", "jco"), "cli:" and the operating-system user's name for brevane-cli,
+    // or "none" while nobody is logged in.
+    QString auditRole = AuditLog::NoRole;
+    // Appends an entry as `auditRole`. Called inside the transaction of the change it
+    // records, so both are stored or neither; throws when it cannot be stored.
+    void audit(const QString& action, const QString& target, const QString& detail = QString());
+    // An entry that records no change of the database (a login, a released lock), in
+    // a transaction of its own. False, with the reason in lastError() and on the
+    // console, when it could not be stored.
+    bool auditAlone(const QString& action, const QString& target,
+                    const QString& detail = QString());
+    // After an export's file `path` is written: its entry (the file as target). When
+    // the entry cannot be stored the new file is removed again, so no export goes
+    // unrecorded: then false, with the reason in lastError().
+    bool recordExport(const QString& path, const QString& action, const QString& detail);
+    // A login checked against the stored passwords. `role` is the role the user
+    // name named (empty when it named none). A login that succeeded makes `role` the
+    // role of the entries that follow.
+    void recordLogin(const QString& role, bool accepted);
+    // The role logged in logs out; nobody is logged in afterwards.
+    void recordLogout();
+    // The respondent lock let go with the examination operator's password.
+    void recordLockRelease();
+    // Sets the password of `secret` and records it ("PASSWORD SET" or "PASSWORD
+    // CHANGED", the role only) in one transaction: the new password and its entry are
+    // both kept, or neither (the old password stays). See Passwords::set.
+    bool setpassword(Passwords::Secret secret, const QString& password, QString* error = nullptr);
+
   signals:
     void changed();
     void warningNotice(const QString& message);
@@ -404,10 +440,18 @@ class CommonProvider : public QObject {
     // After an update or delete of one row by id: false, with the reason, when the
     // statement matched no row (another program removed it meanwhile).
     bool changedOneRow(const QString& what);
-    // Writes one export file through ExportFiles::writeNew with isExporting set;
-    // on failure says why ("FILE NOT SAVED: ..."). `what` names it on the console.
+    // Writes one export file through ExportFiles::writeNew with isExporting set, then
+    // records it in the audit log as `action` with "<rows> rows" (read once the file
+    // is written) and `detail`; on failure says why ("FILE NOT SAVED: ..."). `what`
+    // names it on the console.
+    struct ExportRecord {
+        QString action;
+        const qint64* rows = nullptr;
+        QString detail;
+    };
     bool writeExport(const QString& folder, const QString& stem, const QString& ending,
-                     const ExportFiles::Content& content, const QString& what);
+                     const ExportFiles::Content& content, const QString& what,
+                     const ExportRecord& record);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();
     // Labels the scores of `list` as a load of all soldiers does, against
@@ -421,7 +465,14 @@ class CommonProvider : public QObject {
                                              ImportOutcome& outcome);
     ImportOutcome refuseImport(const QString& message);
     bool writeExport(bool& busy, const QString& folder, const QString& stem, const QString& ending,
-                     const QByteArray& data, const QString& success);
+                     const QByteArray& data, const QString& success, const ExportRecord& record);
+    // The army number and battalion of the soldier in row `id`; throws when there is
+    // no such row.
+    std::pair<QString, QString> soldierOf(qint64 id);
+    // The insert behind useraddbycsv.
+    bool insertSoldierFromFields();
+    // Stores the category `name` with the range's bounds, and its log entry.
+    bool storeCategory(const QString& name);
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();

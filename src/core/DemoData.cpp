@@ -446,6 +446,12 @@ DemoSummary addDemoData(CommonProvider& provider, const DemoOptions& options) {
             }
         }
         summary.battalions = options.battalions;
+        provider.audit(AuditLog::Action::DemoDataAdded, QString(),
+                       QStringLiteral("%1 soldiers in %2 battalions (%3 new); seed %4")
+                           .arg(options.soldiers)
+                           .arg(summary.battalions)
+                           .arg(summary.newBattalions)
+                           .arg(options.seed));
         return true;
     });
     if (!stored) {

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include "AuditLog.h"
 #include "History.h"
 #include "Log.h"
 #include "PlainErrors.h"
@@ -82,6 +83,15 @@ void addHistory(SQLite::Database& database) {
                                  "jcoanswervalue FROM Users WHERE isjcoreview = '1' ORDER BY id"));
 }
 
+// Version 2: the audit log, and its look-up of one action's entries newest first.
+// Nothing of the four tables or of the history refers to it, so no deletion of
+// soldiers ever reaches it.
+void addAuditLog(SQLite::Database& database) {
+    run(database, createTable(AuditLog::Table, AuditLog::columns()));
+    run(database, QStringLiteral("CREATE INDEX IF NOT EXISTS AuditLogByAction ON "
+                                 "AuditLog (action, id)"));
+}
+
 struct Step {
     int version;
     std::function<void(SQLite::Database&)> apply;
@@ -91,6 +101,7 @@ struct Step {
 const std::vector<Step>& steps() {
     static const std::vector<Step> list{
         {1, addHistory},
+        {2, addAuditLog},
     };
     return list;
 }

@@ -108,6 +108,21 @@ bool set(Secret secret, const QString& password, QString* error) {
     return true;
 }
 
+QString storedHash(Secret secret) {
+    return Settings::open()->value(settingsKey(secret)).toString();
+}
+
+bool restoreHash(Secret secret, const QString& stored) {
+    auto settings = Settings::open();
+    if (stored.isEmpty()) {
+        settings->remove(settingsKey(secret));
+    } else {
+        settings->setValue(settingsKey(secret), stored);
+    }
+    Settings::commit(*settings);
+    return settings->status() == QSettings::NoError;
+}
+
 bool verify(Secret secret, const QString& password) {
     return verifyStored(Settings::open()->value(settingsKey(secret)).toString(), password);
 }

@@ -32,6 +32,11 @@ std::optional<QString> refusal(const QString& password);
 // returns false with the reason in `error`.
 bool set(Secret secret, const QString& password, QString* error = nullptr);
 
+// The stored hash of `secret` as the settings file holds it ("" when none), and that
+// text put back: what undoes set() when the change cannot be recorded.
+QString storedHash(Secret secret);
+bool restoreHash(Secret secret, const QString& stored);
+
 // True only when a hash is stored and the password matches it exactly.
 bool verify(Secret secret, const QString& password);
 

@@ -27,8 +27,8 @@ void write(ExportFiles::Writer& out, const UserList& soldiers);
 // The file of every `Users` row in id order, read row by row from the database:
 // the same bytes as write() gives for the records of those rows, with memory that
 // does not grow with the number of soldiers. A failed read ends it through
-// out.fail().
-void writeFromDatabase(ExportFiles::Writer& out, sqlite3* database);
+// out.fail(). Returns the number of soldiers' rows read.
+qint64 writeFromDatabase(ExportFiles::Writer& out, sqlite3* database);
 
 }  // namespace PersonnelCsv
 

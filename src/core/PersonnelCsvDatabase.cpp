@@ -96,21 +96,23 @@ using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
 namespace PersonnelCsv {
 
-void writeFromDatabase(ExportFiles::Writer& out, sqlite3* database) {
+qint64 writeFromDatabase(ExportFiles::Writer& out, sqlite3* database) {
     sqlite3_stmt* prepared = nullptr;
     const std::string sql = selectStatement();
     if (sqlite3_prepare_v2(database, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
         sqlite3_finalize(prepared);
         out.fail(PlainErrors::sqliteReason(sqlite3_extended_errcode(database),
                                            QString::fromUtf8(sqlite3_errmsg(database))));
-        return;
+        return 0;
     }
     const Statement statement(prepared, &sqlite3_finalize);
 
     Csv::writeRow(out, headers());
     QByteArray scratch;
     int rc = SQLITE_ROW;
+    qint64 rows = 0;
     while (!out.failed() && (rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+        ++rows;
         Csv::writeRowSeparator(out);
         for (int i = 0; i < static_cast<int>(kColumns.size()); ++i) {
             if (i > 0) {
@@ -129,6 +131,7 @@ void writeFromDatabase(ExportFiles::Writer& out, sqlite3* database) {
         out.fail(PlainErrors::sqliteReason(sqlite3_extended_errcode(database),
                                            QString::fromUtf8(sqlite3_errmsg(database))));
     }
+    return rows;
 }
 
 }  // namespace PersonnelCsv

@@ -32,6 +32,10 @@ QSet<QString> loweredColumn(SQLite::Database& database, const char* sql) {
     return texts;
 }
 
+QString addedSkipped(const CommonProvider::ImportOutcome& outcome) {
+    return QStringLiteral("added %1, skipped %2").arg(outcome.added).arg(outcome.skipped);
+}
+
 const QString kQuestionnaireNotUploaded = QStringLiteral("QUESTIONNAIRE NOT UPLOADED");
 const QString kCriteriaNotUploaded = QStringLiteral("CRITERIA NOT UPLOADED");
 
@@ -73,10 +77,11 @@ std::optional<QByteArray> CommonProvider::readImportFile(const QString& path, co
 
 bool CommonProvider::writeExport(bool& busy, const QString& folder, const QString& stem,
                                  const QString& ending, const QByteArray& data,
-                                 const QString& success) {
+                                 const QString& success, const ExportRecord& record) {
     busy = true;
     const bool ok = writeExport(
-        folder, stem, ending, [&data](ExportFiles::Writer& out) { out.append(data); }, ending);
+        folder, stem, ending, [&data](ExportFiles::Writer& out) { out.append(data); }, ending,
+        record);
     busy = false;
     if (ok) {
         emit successNotice(success);
@@ -118,6 +123,7 @@ CommonProvider::ImportOutcome CommonProvider::pickFileforques(const QString& pat
             insert.reset();
             ++outcome.added;
         }
+        audit(AuditLog::Action::QuestionnaireImported, path, addedSkipped(outcome));
         return true;
     });
     if (!stored) {
@@ -139,10 +145,12 @@ bool CommonProvider::exportqueCSV() {
 }
 
 bool CommonProvider::exportqueCSV(const QString& folder) {
+    const qint64 rows = allQuestions.size();
     return writeExport(
         isQuestionExporting, folder, QuestionnaireCsv::fileStem(QDateTime::currentDateTime()),
         QuestionnaireCsv::FileEnding, Csv::encode(QuestionnaireCsv::table(allQuestions)),
-        QStringLiteral("QUESTIONNAIRE DOWNLOADED SUCCESSFULLY"));
+        QStringLiteral("QUESTIONNAIRE DOWNLOADED SUCCESSFULLY"),
+        {AuditLog::Action::QuestionnaireExported, &rows, {}});
 }
 
 CommonProvider::ImportOutcome CommonProvider::pickFileforCri(const QString& path) {
@@ -176,6 +184,7 @@ CommonProvider::ImportOutcome CommonProvider::pickFileforCri(const QString& path
             ++outcome.added;
             lastUpper = c.upper;
         }
+        audit(AuditLog::Action::CriteriaImported, path, addedSkipped(outcome));
         return true;
     });
     if (!stored) {
@@ -201,7 +210,9 @@ bool CommonProvider::exportcsv() {
 }
 
 bool CommonProvider::exportcsv(const QString& folder) {
+    const qint64 rows = criteriaList.size();
     return writeExport(isExporting, folder, CriteriaCsv::fileStem(QDate::currentDate()),
                        CriteriaCsv::FileEnding, Csv::encode(CriteriaCsv::table(criteriaList)),
-                       QStringLiteral("FILE DOWNLOADED SUCCESSFULLY"));
+                       QStringLiteral("FILE DOWNLOADED SUCCESSFULLY"),
+                       {AuditLog::Action::CriteriaExported, &rows, {}});
 }

@@ -1,7 +1,25 @@
 // Adding battalions, and deleting one together with its soldiers.
+#include <SQLiteCpp/Statement.h>
+
 #include "CommonProvider.h"
 #include "Log.h"
 #include "Schema.h"
+#include "Utf8Text.h"
+
+namespace {
+
+// The stored name of the battalion row `id` (the name shown when the row is gone).
+QString battalionName(SQLite::Database& database, const QString& id) {
+    SQLite::Statement query(database, "SELECT bnname FROM Bataliyan WHERE id = ?");
+    query.bind(1, static_cast<int64_t>(id.toLongLong()));
+    if (!query.executeStep()) {
+        return id;
+    }
+    const SQLite::Column name = query.getColumn(0);
+    return utf8Text(name.getText(), name.getBytes());
+}
+
+}  // namespace
 
 bool CommonProvider::addbn() {
     lastAddOk = false;
@@ -22,7 +40,15 @@ bool CommonProvider::addbn() {
                                        [&](const BnModal& bn) { return bn.bnname == name; });
         qCDebug(lcDiag) << "addbn" << name << (known ? "exists already" : "is new");
         if (!known) {
-            if (insertdata(Schema::Bataliyan, {{"bnname", name}, {"postedstr", strength}})) {
+            const bool added = inTransaction([&] {
+                if (!insertdata(Schema::Bataliyan, {{"bnname", name}, {"postedstr", strength}})) {
+                    return false;
+                }
+                audit(AuditLog::Action::BattalionAdded, name,
+                      QStringLiteral("posted strength %1").arg(strength));
+                return true;
+            });
+            if (added) {
                 bnNameCtrl.clear();
                 postedStrCtrl.clear();
                 emit successNotice(QStringLiteral("BN ADDED SUCCESSFULLY"));
@@ -44,9 +70,16 @@ bool CommonProvider::addbn() {
 }
 
 bool CommonProvider::deletebnuser() {
-    // One statement: all of the battalion's soldiers go, or none.
-    const bool ok = execute(QStringLiteral("DELETE FROM Users WHERE bn = ?"), {addedbn},
-                            QStringLiteral("deleting the soldiers of %1").arg(addedbn));
+    // All of the battalion's soldiers go, or none, and the log says so.
+    const bool ok = inTransaction([&] {
+        if (!execute(QStringLiteral("DELETE FROM Users WHERE bn = ?"), {addedbn},
+                     QStringLiteral("deleting the soldiers of %1").arg(addedbn))) {
+            return false;
+        }
+        audit(AuditLog::Action::BattalionSoldiersDeleted, addedbn,
+              QStringLiteral("%1 soldiers").arg(database->getChanges()));
+        return true;
+    });
     qCDebug(lcDiag) << "deletebnuser" << addedbn << (ok ? "done" : "failed");
     if (!ok) {
         reportFailure(QStringLiteral("USERS NOT DELETED"));
@@ -71,7 +104,15 @@ bool CommonProvider::deleteselectedBnUser() {
     bool soldiersGone = false;
     const bool deleted = inTransaction([&] {
         soldiersGone = deletebnuser();  // says itself why it failed
-        return soldiersGone && deleteraw(selectedBnId, Schema::Bataliyan);
+        if (!soldiersGone) {
+            return false;
+        }
+        const QString name = battalionName(*database, selectedBnId);
+        if (!deleteraw(selectedBnId, Schema::Bataliyan)) {
+            return false;
+        }
+        audit(AuditLog::Action::BattalionDeleted, name);
+        return true;
     });
     if (!deleted) {
         if (soldiersGone) {
@@ -92,8 +133,16 @@ bool CommonProvider::deleteselectedBnUser() {
 
 bool CommonProvider::deleteselectedBn() {
     notifyListeners();
-    if (!deleteraw(selectedBnId, Schema::Bataliyan) ||
-        !changedOneRow(QStringLiteral("battalion %1").arg(addedbn))) {
+    const bool deleted = inTransaction([&] {
+        const QString name = battalionName(*database, selectedBnId);
+        if (!deleteraw(selectedBnId, Schema::Bataliyan) ||
+            !changedOneRow(QStringLiteral("battalion %1").arg(addedbn))) {
+            return false;
+        }
+        audit(AuditLog::Action::BattalionDeleted, name);
+        return true;
+    });
+    if (!deleted) {
         reportFailure(QStringLiteral("BN NOT DELETED"));
         getbnlist();
         notifyListeners();

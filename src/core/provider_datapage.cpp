@@ -36,12 +36,22 @@ bool CommonProvider::merriageNcatFilter() {
 bool CommonProvider::deletealluser() {
     notifyListeners();
     const bool deleted = inTransaction([&] {
-        // The soldiers' screening history goes with them.
-        return execute(QStringLiteral("DELETE FROM ExamHistory"), {},
-                       QStringLiteral("deleting the examination history")) &&
-               execute(QStringLiteral("DELETE FROM ReviewHistory"), {},
-                       QStringLiteral("deleting the review history")) &&
-               deletetable(Schema::Users) && deletetable(Schema::Bataliyan);
+        // The soldiers' screening history goes with them; the audit log stays.
+        if (!execute(QStringLiteral("DELETE FROM ExamHistory"), {},
+                     QStringLiteral("deleting the examination history")) ||
+            !execute(QStringLiteral("DELETE FROM ReviewHistory"), {},
+                     QStringLiteral("deleting the review history")) ||
+            !deletetable(Schema::Users)) {
+            return false;
+        }
+        const qint64 soldiers = database->getChanges();
+        if (!deletetable(Schema::Bataliyan)) {
+            return false;
+        }
+        audit(
+            AuditLog::Action::DeleteAll, QString(),
+            QStringLiteral("%1 soldiers, %2 battalions").arg(soldiers).arg(database->getChanges()));
+        return true;
     });
     qCDebug(lcDiag) << "deletealluser" << (deleted ? "done" : "failed");
     if (!deleted) {

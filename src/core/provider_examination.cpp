@@ -37,8 +37,16 @@ bool CommonProvider::updatestatus() {
         return false;
     }
     // From now until a finished submission the soldier counts as having left midway.
-    const bool ok =
-        updatequery({{"ExamStatus", "2"}, {"score", "0"}}, *selecteduser->id, Schema::Users);
+    const qint64 id = *selecteduser->id;
+    const bool ok = inTransaction([&] {
+        if (!updatequery({{"ExamStatus", "2"}, {"score", "0"}}, id, Schema::Users) ||
+            !changedOneRow(QStringLiteral("soldier %1").arg(id))) {
+            return false;
+        }
+        const auto [armyNo, bn] = soldierOf(id);
+        audit(AuditLog::Action::ExamStarted, armyNo, QStringLiteral("bn %1").arg(bn));
+        return true;
+    });
     if (!ok) {
         reportFailure(QStringLiteral("EXAMINATION NOT STARTED"));
     }
@@ -92,6 +100,9 @@ bool CommonProvider::submintusertest(const QString& id) {
             return false;
         }
         History::recordExam(*database, id.toLongLong(), History::momentNow());
+        const auto [armyNo, bn] = soldierOf(id.toLongLong());
+        audit(AuditLog::Action::ExamStored, armyNo,
+              QStringLiteral("bn %1; score %2").arg(bn).arg(score));
         return true;
     });
     qCDebug(lcDiag) << "examination of" << id << (ok ? "stored" : "NOT stored");

@@ -74,12 +74,13 @@ PersonnelImport::Outcome CommonProvider::importPersonnel(const QString& path,
         return refused(Status::Unreadable, message);
     }
     qCDebug(lcDiag) << "importing" << path << text.size() << "bytes";
-    return importPersonnelText(text, progress, cancel);
+    return importPersonnelText(text, progress, cancel, QFileInfo(path).absoluteFilePath());
 }
 
 PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text,
                                                              const ImportProgress& progress,
-                                                             const std::atomic_bool* cancel) {
+                                                             const std::atomic_bool* cancel,
+                                                             const QString& source) {
     Outcome outcome;
     if (!requireDatabase()) {
         return refused(Status::Failed, QStringLiteral("NOTHING IMPORTED: ") + lastError());
@@ -200,6 +201,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             status = Status::Cancelled;
             return false;
         }
+        audit(AuditLog::Action::PersonnelImported, source, PersonnelImport::countsLine(counts));
         return true;
     });
 
@@ -274,6 +276,17 @@ PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& 
 }
 
 bool CommonProvider::useraddbycsv() {
+    return inTransaction([&] {
+        if (!insertSoldierFromFields()) {
+            return false;
+        }
+        audit(AuditLog::Action::SoldierAdded, armyNoCtrl.text(),
+              QStringLiteral("bn %1").arg(addedbn));
+        return true;
+    });
+}
+
+bool CommonProvider::insertSoldierFromFields() {
     return insertdata(Schema::Users, {{"army_no", armyNoCtrl.text()},
                                       {"rank", rankCtrl.text()},
                                       {"name", nameCtrl.text()},
@@ -297,6 +310,14 @@ bool CommonProvider::useraddbycsv() {
 }
 
 bool CommonProvider::updatejcoreview(const QString& score, qint64 id) {
-    return updatequery({{"jcoreview", score}, {"jcoanswervalue", importJcoanswervalue}}, id,
-                       Schema::Users);
+    return inTransaction([&] {
+        const auto [armyNo, bn] = soldierOf(id);
+        if (!updatequery({{"jcoreview", score}, {"jcoanswervalue", importJcoanswervalue}}, id,
+                         Schema::Users)) {
+            return false;
+        }
+        audit(AuditLog::Action::ReviewStored, armyNo,
+              QStringLiteral("bn %1; review taken from a file: %2").arg(bn, score));
+        return true;
+    });
 }

@@ -254,6 +254,12 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
                         History::reviewColumns().mid(2), arrivals);
         qCDebug(lcDiag) << "history entries merged:" << exams << "examinations," << reviews
                         << "reviews";
+        // The other installation's own audit log stays there: this one records the merge.
+        audit(AuditLog::Action::DatabaseMerged, other.absoluteFilePath(),
+              QStringLiteral("%1; history: %2 examinations, %3 reviews")
+                  .arg(PersonnelImport::countsLine(counts))
+                  .arg(exams)
+                  .arg(reviews));
         return true;
     });
     if (!merged) {

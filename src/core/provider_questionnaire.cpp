@@ -1,7 +1,10 @@
 // The questionnaire screen: its page of questions, the add and edit form, deleting.
+#include <SQLiteCpp/Statement.h>
+
 #include "CommonProvider.h"
 #include "Log.h"
 #include "Schema.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -12,6 +15,17 @@ Assignments questionFields(const CommonProvider& p) {
             {"labeld", p.labelDCtrl.text()},     {"valuea", p.valueACtrl.text()},
             {"valueb", p.valueBCtrl.text()},     {"valuec", p.valueCCtrl.text()},
             {"valued", p.valueDCtrl.text()}};
+}
+
+// The stored text of question `id`, for the log entry of its deletion.
+QString questionText(SQLite::Database& database, const QString& id) {
+    SQLite::Statement query(database, "SELECT question FROM Questionnaire WHERE id = ?");
+    query.bind(1, static_cast<int64_t>(id.toLongLong()));
+    if (!query.executeStep()) {
+        return {};
+    }
+    const SQLite::Column text = query.getColumn(0);
+    return utf8Text(text.getText(), text.getBytes());
 }
 
 }  // namespace
@@ -40,7 +54,17 @@ bool CommonProvider::getquestionsdata(int offset) {
 }
 
 bool CommonProvider::deletesinglequestion(const QString& id) {
-    if (!deleteraw(id, Schema::Questionnaire)) {
+    const bool deleted = inTransaction([&] {
+        const QString text = questionText(*database, id);
+        if (!deleteraw(id, Schema::Questionnaire)) {
+            return false;
+        }
+        if (database->getChanges() > 0) {
+            audit(AuditLog::Action::QuestionDeleted, QStringLiteral("question %1").arg(id), text);
+        }
+        return true;
+    });
+    if (!deleted) {
         reportFailure(QStringLiteral("QUESTION NOT DELETED"));
         return false;
     }
@@ -52,7 +76,14 @@ bool CommonProvider::deletesinglequestion(const QString& id) {
 bool CommonProvider::deleteallquestions() {
     isQuestionDeleting = true;
     notifyListeners();
-    const bool ok = inTransaction([this] { return deletetable(Schema::Questionnaire); });
+    const bool ok = inTransaction([this] {
+        if (!deletetable(Schema::Questionnaire)) {
+            return false;
+        }
+        audit(AuditLog::Action::QuestionnaireDeleted, QString(),
+              QStringLiteral("%1 questions").arg(database->getChanges()));
+        return true;
+    });
     if (!ok) {
         isQuestionDeleting = false;
         reportFailure(QStringLiteral("QUESTIONNAIRE NOT DELETED"));
@@ -71,12 +102,19 @@ bool CommonProvider::deleteallquestions() {
 bool CommonProvider::updatequestionvalue(const QString& id) {
     isQuestionSaving = true;
     notifyListeners();
-    bool ok = updatequery(questionFields(*this), id, Schema::Questionnaire);
-    if (ok && database->getChanges() == 0) {
-        // Deleted meanwhile: nothing was stored, and saying so is the truth.
-        setLastError(QStringLiteral("the question is no longer stored"));
-        ok = false;
-    }
+    const bool ok = inTransaction([&] {
+        if (!updatequery(questionFields(*this), id, Schema::Questionnaire)) {
+            return false;
+        }
+        if (database->getChanges() == 0) {
+            // Deleted meanwhile: nothing was stored, and saying so is the truth.
+            setLastError(QStringLiteral("the question is no longer stored"));
+            return false;
+        }
+        audit(AuditLog::Action::QuestionEdited, QStringLiteral("question %1").arg(id),
+              questionCtrl.text());
+        return true;
+    });
     if (!ok) {
         isQuestionSaving = false;
         reportFailure(QStringLiteral("QUESTION NOT UPDATED"));
@@ -99,7 +137,15 @@ bool CommonProvider::clearquefield() {
 }
 
 bool CommonProvider::queaddbycsv() {
-    const bool ok = insertdata(Schema::Questionnaire, questionFields(*this));
+    const bool ok = inTransaction([&] {
+        if (!insertdata(Schema::Questionnaire, questionFields(*this))) {
+            return false;
+        }
+        audit(AuditLog::Action::QuestionAdded,
+              QStringLiteral("question %1").arg(database->getLastInsertRowid()),
+              questionCtrl.text());
+        return true;
+    });
     if (!ok) {
         reportFailure(QStringLiteral("QUESTION NOT ADDED"));
     }

@@ -1,4 +1,6 @@
 // Storing the senior JCO's review of one soldier.
+#include <SQLiteCpp/Statement.h>
+
 #include "CommonProvider.h"
 #include "History.h"
 #include "Log.h"
@@ -15,6 +17,16 @@ UserPtr firstWithId(const UserList& list, qint64 id) {
         }
     }
     return nullptr;
+}
+
+// The review score the soldier's row holds, "none" when he was not reviewed.
+QString reviewBefore(SQLite::Database& database, qint64 id) {
+    SQLite::Statement query(database, "SELECT isjcoreview, jcoreview FROM Users WHERE id = ?");
+    query.bind(1, static_cast<int64_t>(id));
+    if (!query.executeStep() || QString::fromUtf8(query.getColumn(0).getText()) != "1") {
+        return QStringLiteral("none");
+    }
+    return QString::fromUtf8(query.getColumn(1).getText());
 }
 
 }  // namespace
@@ -35,6 +47,7 @@ bool CommonProvider::storejcoreview(const QString& score, const QString& answers
     const qint64 id = *selecteduser->id;
     // The row and its entry in the review history are stored together, or neither.
     const bool ok = inTransaction([&] {
+        const QString before = reviewBefore(*database, id);
         if (!updatequery({{"isjcoreview", "1"}, {"jcoreview", score}, {"jcoanswervalue", answers}},
                          id, Schema::Users)) {
             return false;
@@ -45,6 +58,9 @@ bool CommonProvider::storejcoreview(const QString& score, const QString& answers
             return false;
         }
         History::recordReview(*database, id, History::momentNow());
+        const auto [armyNo, bn] = soldierOf(id);
+        audit(AuditLog::Action::ReviewStored, armyNo,
+              QStringLiteral("bn %1; review %2 -> %3").arg(bn, before, score));
         return true;
     });
     qCDebug(lcDiag) << "review of" << id << score << answers << (ok ? "stored" : "NOT stored");

@@ -1,7 +1,10 @@
 // The roster of the chosen battalion and its add/edit form.
+#include <SQLiteCpp/Statement.h>
+
 #include "CommonProvider.h"
 #include "Log.h"
 #include "Schema.h"
+#include "Utf8Text.h"
 
 bool CommonProvider::getbnusers(int offset) {
     pageOffset = offset;
@@ -46,7 +49,15 @@ bool CommonProvider::getallbnusers() {
 
 bool CommonProvider::deleteuser(const QString& id) {
     notifyListeners();
-    if (!deleteraw(id, Schema::Users) || !changedOneRow(QStringLiteral("soldier %1").arg(id))) {
+    const bool deleted = inTransaction([&] {
+        const auto [armyNo, bn] = soldierOf(id.toLongLong());
+        if (!deleteraw(id, Schema::Users) || !changedOneRow(QStringLiteral("soldier %1").arg(id))) {
+            return false;
+        }
+        audit(AuditLog::Action::SoldierDeleted, armyNo, QStringLiteral("bn %1").arg(bn));
+        return true;
+    });
+    if (!deleted) {
         reportFailure(QStringLiteral("USER NOT DELETED"));
         notifyListeners();
         return false;
@@ -75,12 +86,51 @@ Assignments particulars(const CommonProvider& p) {
             {"army_no", p.armyNoCtrl.text()}};
 }
 
+// What an edit changes in the row `id`, for its audit log entry: the names of the
+// particulars that change, with the old and the new army number or battalion (the
+// soldier's identity); "no change" when none does. Nothing when the row is gone.
+QString changedParticulars(SQLite::Database& database, qint64 id, const Assignments& changes) {
+    QStringList names;
+    for (const auto& change : changes) {
+        names << change.first;
+    }
+    SQLite::Statement query(database, QStringLiteral("SELECT %1 FROM Users WHERE id = ?")
+                                          .arg(names.join(QStringLiteral(", ")))
+                                          .toStdString());
+    query.bind(1, static_cast<int64_t>(id));
+    if (!query.executeStep()) {
+        return {};
+    }
+    QStringList changed;
+    for (int i = 0; i < changes.size(); ++i) {
+        const SQLite::Column column = query.getColumn(i);
+        const QString before = utf8Text(column.getText(), column.getBytes());
+        const QString after = changes[i].second.toString();
+        if (before == after) {
+            continue;
+        }
+        const QString& name = changes[i].first;
+        changed << (name == QLatin1String("army_no") || name == QLatin1String("bn")
+                        ? QStringLiteral("%1 %2 -> %3").arg(name, before, after)
+                        : name);
+    }
+    return changed.isEmpty() ? QStringLiteral("no change")
+                             : QStringLiteral("changed ") + changed.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 bool CommonProvider::insertrosteruser() {
     Assignments values = particulars(*this);
     values.append(std::make_pair(QStringLiteral("ExamStatus"), QVariant(QStringLiteral("0"))));
-    const bool ok = insertdata(Schema::Users, values);
+    const bool ok = inTransaction([&] {
+        if (!insertdata(Schema::Users, values)) {
+            return false;
+        }
+        audit(AuditLog::Action::SoldierAdded, armyNoCtrl.text(),
+              QStringLiteral("bn %1").arg(addedbn));
+        return true;
+    });
     if (!ok) {
         reportFailure(QStringLiteral("USER NOT ADDED"));
     }
@@ -90,8 +140,17 @@ bool CommonProvider::insertrosteruser() {
 bool CommonProvider::updateusers(const QString& id) {
     notifyListeners();
     // Only the particulars change; results, answers and reviews stay as they are.
-    const bool ok = updatequery(particulars(*this), id, Schema::Users) &&
-                    changedOneRow(QStringLiteral("soldier %1").arg(id));
+    const Assignments changes = particulars(*this);
+    const bool ok = inTransaction([&] {
+        const QString edited = changedParticulars(*database, id.toLongLong(), changes);
+        if (!updatequery(changes, id, Schema::Users) ||
+            !changedOneRow(QStringLiteral("soldier %1").arg(id))) {
+            return false;
+        }
+        const auto [armyNo, bn] = soldierOf(id.toLongLong());
+        audit(AuditLog::Action::SoldierEdited, armyNo, QStringLiteral("bn %1; %2").arg(bn, edited));
+        return true;
+    });
     qCDebug(lcDiag) << "updateusers" << id << (ok ? "done" : "failed");
     if (ok) {
         getbnusers(0);

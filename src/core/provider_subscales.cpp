@@ -98,24 +98,25 @@ bool CommonProvider::savesubscales(const UserList& list, const QString& folder) 
         notifyListeners();
         return false;
     }
-    return writeExport(
-        folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
-        QStringLiteral("BREVANE-SUBSCALES.csv"),
-        [&](ExportFiles::Writer& out) {
-            Csv::writeRow(out, Subscales::headers());
-            for (const UserPtr& soldier : list) {
-                std::optional<Subscales::Result> result;
-                if (soldier->id && soldier->ExamStatus == QLatin1String("1")) {
-                    const auto it = results->constFind(*soldier->id);
-                    if (it != results->cend()) {
-                        result = *it;
-                    }
-                }
-                Csv::writeRowSeparator(out);
-                Csv::writeRow(out, Subscales::row(*soldier, result));
-            }
-        },
-        QStringLiteral("subscales file of %1 soldiers").arg(list.size()));
+    const qint64 rows = list.size();
+    return writeExport(folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
+                       QStringLiteral("BREVANE-SUBSCALES.csv"),
+                       [&](ExportFiles::Writer& out) {
+                           Csv::writeRow(out, Subscales::headers());
+                           for (const UserPtr& soldier : list) {
+                               std::optional<Subscales::Result> result;
+                               if (soldier->id && soldier->ExamStatus == QLatin1String("1")) {
+                                   const auto it = results->constFind(*soldier->id);
+                                   if (it != results->cend()) {
+                                       result = *it;
+                                   }
+                               }
+                               Csv::writeRowSeparator(out);
+                               Csv::writeRow(out, Subscales::row(*soldier, result));
+                           }
+                       },
+                       QStringLiteral("subscales file of %1 soldiers").arg(list.size()),
+                       {AuditLog::Action::SubscalesExported, &rows, {}});
 }
 
 UserPtr CommonProvider::findsoldier(const QString& armyNo, const QString& bn) {

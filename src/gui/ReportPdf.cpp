@@ -583,8 +583,15 @@ ExportFiles::Written write(CommonProvider& provider, const UsersModal& soldier,
         failed.error = provider.lastError();
         return failed;
     }
-    return ExportFiles::writeNew(folder, Report::fileStem(soldier.army_no), Report::FileEnding,
-                                 render(*report));
+    ExportFiles::Written written = ExportFiles::writeNew(folder, Report::fileStem(soldier.army_no),
+                                                         Report::FileEnding, render(*report));
+    if (written.ok && !provider.recordExport(
+                          written.path, AuditLog::Action::ReportExported,
+                          QStringLiteral("soldier %1; bn %2").arg(soldier.army_no, soldier.bn))) {
+        written.ok = false;
+        written.error = provider.lastError();
+    }
+    return written;
 }
 
 }  // namespace ReportPdf

@@ -23,7 +23,8 @@ QByteArray render(const SoldierReport& report);
 
 // Reads the soldier's report from the database and writes it as a new file
 // <army no>-BREVANE-REPORT.pdf in `folder`, never replacing one ("-2", "-3", ...
-// before ".pdf" when the name is taken). On failure `error` says why.
+// before ".pdf" when the name is taken), and records it in the audit log (no file
+// stays when it cannot be recorded). On failure `error` says why.
 ExportFiles::Written write(CommonProvider& provider, const UsersModal& soldier,
                            const QString& folder);
 

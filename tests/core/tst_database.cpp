@@ -120,9 +120,10 @@ void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
     while (tables.executeStep()) {
         names << QString::fromUtf8(tables.getColumn(0).getText());
     }
-    // The four tables first, in their order; the screening history after them.
+    // The four tables first, in their order; the screening history and the audit log
+    // after them.
     QCOMPARE(names, QStringList({"Users", "Questionnaire", "Criteria", "Bataliyan", "ExamHistory",
-                                 "ReviewHistory"}));
+                                 "ReviewHistory", "AuditLog"}));
     names = names.mid(0, 4);
 
     const QHash<QString, QStringList> expected{
@@ -152,11 +153,13 @@ void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
         }
         QCOMPARE(columns, expected.value(table));
     }
-    // The look-ups by battalion and army number, of the soldiers and of their history.
+    // The look-ups by battalion and army number, of the soldiers and of their history,
+    // and of the log's entries by action.
     QCOMPARE(scalar(*provider,
                     "SELECT group_concat(name, ' ') FROM (SELECT name FROM "
                     "sqlite_master WHERE type = 'index' ORDER BY name)"),
-             QString("ExamHistoryBySoldier ReviewHistoryBySoldier UsersByArmyNo UsersByBattalion"));
+             QString("AuditLogByAction ExamHistoryBySoldier ReviewHistoryBySoldier UsersByArmyNo "
+                     "UsersByBattalion"));
 }
 
 void TestDatabase::newDatabaseHoldsTheSeedQuestions_data() {

@@ -84,6 +84,8 @@ bool toFirstSchema(const QString& path, QString& problem) {
         db.exec("DROP INDEX IF EXISTS UsersByArmyNo");
         db.exec("DROP TABLE IF EXISTS ExamHistory");
         db.exec("DROP TABLE IF EXISTS ReviewHistory");
+        db.exec("DROP INDEX IF EXISTS AuditLogByAction");
+        db.exec("DROP TABLE IF EXISTS AuditLog");
         db.exec("PRAGMA user_version = 0");
         db.exec("VACUUM");
         SQLite::Statement left(db,

@@ -33,8 +33,15 @@ DatabaseDigest databaseDigest(const QString& path) {
                 db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid")
                         .arg(QString(table).replace(QLatin1Char('"'), QStringLiteral("\"\"")))
                         .toStdString());
+            // An audit log entry's moment, and so its hash, differ from run to run of
+            // the same work: what it records is compared.
+            const bool log = table == QLatin1String("AuditLog");
             while (rows.executeStep()) {
                 for (int i = 0; i < rows.getColumnCount(); ++i) {
+                    const std::string name = rows.getColumnName(i);
+                    if (log && (name == "moment" || name == "hash")) {
+                        continue;
+                    }
                     const SQLite::Column value = rows.getColumn(i);
                     const int type = value.getType();
                     const QByteArray bytes(static_cast<const char*>(value.getBlob()),

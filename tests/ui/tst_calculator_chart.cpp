@@ -272,6 +272,12 @@ void TestCalculatorChart::saveChart() {
     QCOMPARE(files.size(), 1);
     QVERIFY2(files.first().endsWith(QStringLiteral("-1 JAK RIF-CHART.png")),
              qPrintable(files.first()));
+    // The audit log records the picture with its file and its columns.
+    QCOMPARE(scalar(p, QStringLiteral("SELECT action || '|' || target || '|' || detail FROM "
+                                      "AuditLog ORDER BY id DESC LIMIT 1")),
+             QStringLiteral("CHART EXPORTED|%1/Downloads/%2|%3 rows; bn 1 JAK RIF")
+                 .arg(QDir::homePath(), files.first())
+                 .arg(page->columnsShown().size()));
     QImage picture(QDir::homePath() + QStringLiteral("/Downloads/") + files.first());
     QVERIFY(!picture.isNull());
     QVERIFY(picture.width() > 400);

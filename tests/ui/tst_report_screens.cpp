@@ -166,6 +166,10 @@ void TestReportScreens::rosterOffersTheReport() {
     QCOMPARE(downloads(), QStringList{QStringLiteral("JC_1A-BREVANE-REPORT.pdf")});
     QCOMPARE(h.notices(), QStringList{QStringLiteral("REPORT DOWNLOADED")});
     const QString path = QDir::homePath() + QStringLiteral("/Downloads/JC_1A-BREVANE-REPORT.pdf");
+    // The audit log records the report with its file.
+    QCOMPARE(scalar(h.provider(), QStringLiteral("SELECT action || '|' || target || '|' || detail "
+                                                 "FROM AuditLog ORDER BY id DESC LIMIT 1")),
+             QStringLiteral("REPORT EXPORTED|%1|soldier JC/1A; bn %2").arg(path, kBn));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");

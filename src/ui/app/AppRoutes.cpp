@@ -5,6 +5,7 @@
 #include "Providers.h"
 #include "RespondentLock.h"
 #include "Screen.h"
+#include "screens/AuditLogPage.h"
 #include "screens/CriteriaEVALUATION.h"
 #include "screens/Dashboard.h"
 #include "screens/DataPage.h"
@@ -159,4 +160,8 @@ void AppRoutes::gotoJcoInstructionPage() {
 
 void AppRoutes::gotoQuestionnaireForJco() {
     push(new QuestionnaireForJco(*this));
+}
+
+void AppRoutes::gotoauditlog() {
+    push(new AuditLogPage(*this));
 }

@@ -53,6 +53,8 @@ class AppRoutes : public QObject {
     void gotoDataPageForJCO();
     void gotoJcoInstructionPage();
     void gotoQuestionnaireForJco();
+    // The audit log, for the administrator.
+    void gotoauditlog();
 
   signals:
     // The stack changed: a screen was pushed, replaced or closed.

@@ -66,14 +66,39 @@ class RoundLogo : public QWidget {
     QPixmap m_logo;
 };
 
-// The title picture as a control: it draws nothing itself, the picture inside does.
-class PictureButton : public TapButton {
+// The title picture as a control, as large as the bar leaves room for (up to its
+// own size at the bar's height) and in its proportions: in a narrow window the bar's
+// buttons keep their words whole and the title gives way.
+class TitlePicture : public TapButton {
   public:
-    PictureButton(const QString& name, std::function<void()> onTap, QWidget* parent)
-        : TapButton(name, std::move(onTap), parent) {}
+    TitlePicture(std::function<void()> onTap, QWidget* parent)
+        : TapButton(QStringLiteral("title"), std::move(onTap), parent),
+          m_picture(Assets::imagePath(QStringLiteral("longtext.png"))) {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        if (m_picture.isNull()) {
+            return {10, kTitleHeight};
+        }
+        return {m_picture.width() * kTitleHeight / std::max(1, m_picture.height()), kTitleHeight};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width() / 2, kTitleHeight / 2}; }
 
   protected:
-    void paintEvent(QPaintEvent*) override {}
+    void paintEvent(QPaintEvent*) override {
+        if (m_picture.isNull()) {
+            return;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSize size = m_picture.size().scaled(this->size(), Qt::KeepAspectRatio);
+        p.drawPixmap(QRect(QPoint(0, (height() - size.height()) / 2), size), m_picture);
+    }
+
+  private:
+    static constexpr int kTitleHeight = 30;
+    QPixmap m_picture;
 };
 
 // A control built from a RoundedConatiner holding an icon and, optionally, a word.
@@ -115,16 +140,9 @@ CustomAppbar::CustomAppbar(AppRoutes& routes, AppbarFlags flags, QWidget* parent
     row->addWidget(picture("valdrake.png", 50, this));
     row->addWidget(picture("applogo.png", 50, this));
 
-    auto* title = new PictureButton(
-        QStringLiteral("title"), [this] { goHome(); }, this);
+    auto* title = new TitlePicture([this] { goHome(); }, this);
     title->setObjectName(QStringLiteral("title"));
     title->setFocusPolicy(Qt::NoFocus);
-    auto* titleLayout = new QHBoxLayout(title);
-    titleLayout->setContentsMargins(0, 0, 0, 0);
-    auto* titlePicture = picture("longtext.png", 30, title);
-    titlePicture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    titleLayout->addWidget(titlePicture);
-    title->setFixedSize(titlePicture->sizeHint().expandedTo(QSize(10, 30)));
     row->addWidget(title);
 
     row->addStretch(1);
@@ -136,10 +154,18 @@ CustomAppbar::CustomAppbar(AppRoutes& routes, AppbarFlags flags, QWidget* parent
             [this] { openQuesPasswordPopup(m_routes, this); }, {.height = 48}, this);
         row->addWidget(update);
     }
+    if (m_flags.showUpdateQuestionnaire &&
+        m_routes.providers().usertype == QLatin1String("admin")) {
+        auto* audit = new Buttonwithgradient(
+            QStringLiteral("AUDIT LOG"), [this] { m_routes.gotoauditlog(); }, {.height = 48}, this);
+        row->addWidget(audit);
+    }
     auto* logout = new RoundedConatiner(
         iconWithText("logout", QStringLiteral("LOGOUT"), nullptr), 48, [this] { askLogout(); },
         this);
     logout->setObjectName(QStringLiteral("LOGOUT"));
+    // Its word stays whole; the title gives way first.
+    logout->setMinimumWidth(logout->sizeHint().width());
     row->addWidget(logout);
 }
 
@@ -177,6 +203,7 @@ void CustomAppbar::askLogout() {
                                            [&routes](PopupOverlay& dialog) {
                                                dialog.close();
                                                PrefUtils::setToken(QString());
+                                               routes.providers().commonProvider.recordLogout();
                                                routes.gotologin();
                                            });
     });

@@ -2,6 +2,7 @@
 
 #include "AppRoutes.h"
 #include "Log.h"
+#include "Providers.h"
 #include "Screen.h"
 #include "screens/InstructionPage.h"
 #include "screens/PasswordGate.h"
@@ -38,7 +39,10 @@ void RespondentLock::guard(QWidget* context, std::function<void()> action) {
         return;
     }
     auto* card = new PasswordGate(QStringLiteral("OPERATOR PASSWORD"), Passwords::Secret::User,
-                                  std::move(action));
+                                  [this, action = std::move(action)] {
+                                      m_routes.providers().commonProvider.recordLockRelease();
+                                      action();
+                                  });
     card->setObjectName(QStringLiteral("OperatorPasswordPopup"));
     m_gate = childpopup(context, card);
 }

@@ -413,8 +413,15 @@ void Chartpage::saveChart() {
     const QString stem = ExportFiles::timestamp(QDateTime::currentDateTime()) +
                          QStringLiteral("-") + ExportFiles::safeNamePart(m_provider.chartBn) +
                          QStringLiteral("-CHART");
-    const ExportFiles::Written written =
+    ExportFiles::Written written =
         ExportFiles::writeNew(Paths::downloadsDir(), stem, QStringLiteral(".png"), png);
+    if (written.ok &&
+        !m_provider.recordExport(
+            written.path, AuditLog::Action::ChartExported,
+            QStringLiteral("%1 rows; bn %2").arg(m_points.size()).arg(m_provider.chartBn))) {
+        written.ok = false;
+        written.error = m_provider.lastError();
+    }
     if (!written.ok) {
         qCWarning(lcDiag) << "chart picture not written:" << written.error;
         showWarning(QStringLiteral("CHART NOT SAVED: ") + written.error, this);

@@ -8,7 +8,6 @@
 
 #include "CommonProvider.h"
 #include "CriteriaRules.h"
-#include "Schema.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
 #include "widgets/AppColors.h"
@@ -293,7 +292,7 @@ void CriteriaEVALUATION::askDelete(int index) {
         [this, id](PopupOverlay& dialog) {
             dialog.close();
             CommonProvider& p = provider();
-            if (!p.deleteraw(id ? QString::number(*id) : QString(), Schema::Criteria)) {
+            if (!p.deletecriteria(id ? QString::number(*id) : QString())) {
                 showWarning(QStringLiteral("CRITERIA NOT DELETED: ") + p.lastError(), this);
                 return;
             }

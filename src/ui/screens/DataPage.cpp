@@ -3,9 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,6 +28,7 @@
 #include "widgets/CustomDropdown.h"
 #include "widgets/DataCellDelegate.h"
 #include "widgets/DataHeaderView.h"
+#include "widgets/DataTable.h"
 #include "widgets/IconButton.h"
 #include "widgets/Loading.h"
 #include "widgets/MyButton.h"
@@ -213,45 +212,14 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
 // are painted by the delegate as table cells, with the headings above them.
 void DataPage::setUpTable() {
     m_model = new DataPageModel(this);
-    m_table = new QTableView(this);
-    m_table->setObjectName(QStringLiteral("table"));
-    m_header = new DataHeaderView(m_table);
-    m_header->setCellGap(kCellGap);
-    m_table->setHorizontalHeader(m_header);
-    m_table->setModel(m_model);
     // The trend of the rows on show, read from their history as they are painted.
     m_model->setTrend([this](const UsersModal& soldier) {
         return provider().isworsening(soldier).value_or(false);
     });
-    m_delegate = new DataCellDelegate(m_table);
-    m_delegate->setCellGap(kCellGap);
-    m_delegate->setRowGap(kRowGap);
-    m_table->setItemDelegate(m_delegate);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(CellShape::kHeight + kRowGap);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->setShowGrid(false);
-    m_table->setWordWrap(true);
-    m_table->setFrameShape(QFrame::NoFrame);
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_table->verticalScrollBar()->setSingleStep(CellShape::kHeight / 2);
-    m_table->setMouseTracking(true);
-    m_table->viewport()->setAttribute(Qt::WA_Hover);
-    m_table->setAutoFillBackground(false);
-    m_table->viewport()->setAutoFillBackground(false);
-    m_table->setStyleSheet(QStringLiteral(
-        "QTableView { background: transparent; border: none; }"
-        "QScrollBar:vertical { background: rgba(0, 0, 0, 60); width: 12px; margin: 0;"
-        " border-radius: 6px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 120); min-height: 36px;"
-        " border-radius: 5px; margin: 1px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 170); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    const DataTable table = makeDataTable(m_model, kCellGap, kRowGap, this);
+    m_table = table.view;
+    m_header = table.header;
+    m_delegate = table.delegate;
     m_table->installEventFilter(this);
     m_table->viewport()->installEventFilter(this);
     connect(m_table, &QTableView::clicked, this,

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "CommonProvider.h"
 #include "Passwords.h"
 #include "app/AppRoutes.h"
 #include "app/BluePanel.h"
@@ -115,7 +116,7 @@ void SetPasswordsScreen::save() {
             continue;
         }
         QString error;
-        if (!Passwords::set(*Passwords::fromName(pair.role), pair.first.text(), &error)) {
+        if (!provider().setpassword(*Passwords::fromName(pair.role), pair.first.text(), &error)) {
             showWarning(QStringLiteral("PASSWORDS NOT SAVED: ") + error, this);
             return;
         }

@@ -23,13 +23,13 @@ Pager::Pager(std::function<void()> onPrev, std::function<void()> onNext, QWidget
     row->addWidget(m_next);
 }
 
-void Pager::setPage(int pageIndex, int rowsOnPage, int allRows) {
+void Pager::setPage(int pageIndex, int rowsOnPage, int allRows, bool moreAfter) {
     m_count->setText(RosterRules::countLine(pageIndex, rowsOnPage, allRows));
     // A button that hides while it has the keyboard hands it to the other one, not to
     // whatever control comes next on the screen.
     const bool hadFocus = m_prev->hasFocus() || m_next->hasFocus();
     m_prev->setVisible(RosterRules::showsPrev(pageIndex));
-    m_next->setVisible(RosterRules::showsNext(rowsOnPage));
+    m_next->setVisible(RosterRules::showsNext(rowsOnPage) && moreAfter);
     if (hadFocus && !m_prev->hasFocus() && !m_next->hasFocus()) {
         (m_prev->isVisible() ? m_prev : m_next)->setFocus(Qt::OtherFocusReason);
     }

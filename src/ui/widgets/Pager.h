@@ -16,7 +16,8 @@ class Pager : public QWidget {
     Pager(std::function<void()> onPrev, std::function<void()> onNext, QWidget* parent = nullptr);
 
     // Shows the page `pageIndex` (from 0) holding `rowsOnPage` of `allRows` rows.
-    void setPage(int pageIndex, int rowsOnPage, int allRows);
+    // `moreAfter` false hides "Next" where the list is known to end on this page.
+    void setPage(int pageIndex, int rowsOnPage, int allRows, bool moreAfter = true);
 
   private:
     Semibold* m_count;
