@@ -6,6 +6,8 @@
 
 #include "CommonProvider.h"
 #include "CsvReader.h"
+#include "DatabaseFile.h"
+#include "ImportFile.h"
 #include "Log.h"
 #include "PlainErrors.h"
 #include "PreparedStatement.h"
@@ -19,6 +21,8 @@ using Status = PersonnelImport::Outcome::Status;
 // Rows between two progress reports: often enough for a smooth bar and a
 // responsive screen, rarely enough to cost nothing.
 constexpr qint64 kProgressRows = 256;
+// ... or bytes, when rows are long.
+constexpr qint64 kProgressBytes = qint64(4) * 1024 * 1024;
 
 std::string insertSoldierSql() {
     std::string columns;
@@ -32,6 +36,19 @@ std::string insertSoldierSql() {
         marks += '?';
     }
     return "INSERT INTO Users (" + columns + ") VALUES (" + marks + ")";
+}
+
+// The message of a file the reader refused. A quote never closed swallows every
+// row after it, so the file is refused with the row where it began.
+QString readFailure(const Csv::ReadResult& read, const QString& fileName) {
+    switch (read.fault) {
+        case Csv::Fault::UnclosedQuote:
+            return read.error + QStringLiteral("; nothing imported");
+        case Csv::Fault::Unreadable:
+            return QStringLiteral("NOTHING IMPORTED: cannot read %1: %2").arg(fileName, read.error);
+        default:
+            return QStringLiteral("NOTHING IMPORTED: ") + read.error;
+    }
 }
 
 Outcome refused(Status status, const QString& message) {
@@ -52,38 +69,36 @@ PersonnelImport::Outcome CommonProvider::importPersonnel(const QString& path,
         qCDebug(lcDiag) << "import refused, not a personnel file:" << path;
         return refused(Status::NotPersonnelFile, PersonnelImport::NotPersonnelFile);
     }
-    QByteArray text;
-    QString reason;
-    if (QFileInfo(path).isDir()) {
-        reason = QStringLiteral("it is a folder");
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
-        } else {
-            text = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                reason = file.errorString();
-            }
-        }
-    }
-    if (!reason.isEmpty()) {
-        const QString message = QStringLiteral("NOTHING IMPORTED: cannot read %1: %2")
-                                    .arg(QFileInfo(path).fileName(), reason);
+    const QString name = QFileInfo(path).fileName();
+    ImportFile file(path, ImportFile::kPersonnelMaxBytes);
+    if (!file.ok()) {
+        const QString message =
+            QStringLiteral("NOTHING IMPORTED: cannot read %1: %2").arg(name, file.error());
         qCWarning(lcDiag) << message;
         return refused(Status::Unreadable, message);
     }
-    qCDebug(lcDiag) << "importing" << path << text.size() << "bytes";
-    return importPersonnelText(text, progress, cancel);
+    qCDebug(lcDiag) << "importing" << path << file.size() << "bytes";
+    return importPersonnelRows(
+        [&file](const Csv::RowHandler& onRow) { return Csv::read(file, onRow); }, file.size(), name,
+        progress, cancel);
 }
 
 PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text,
                                                              const ImportProgress& progress,
                                                              const std::atomic_bool* cancel) {
+    return importPersonnelRows(
+        [text](const Csv::RowHandler& onRow) { return Csv::read(text, onRow); }, text.size(),
+        QString(), progress, cancel);
+}
+
+PersonnelImport::Outcome CommonProvider::importPersonnelRows(
+    const std::function<Csv::ReadResult(const Csv::RowHandler&)>& read, qint64 totalBytes,
+    const QString& fileName, const ImportProgress& progress, const std::atomic_bool* cancel) {
     Outcome outcome;
     if (!requireDatabase()) {
         return refused(Status::Failed, QStringLiteral("NOTHING IMPORTED: ") + lastError());
     }
+    setLastError(QString());
     isInserting = true;
     notifyListeners();
 
@@ -152,14 +167,17 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             }
             lastRow = std::move(row);
         };
+        // A file that grew while it was read ends later than its size said.
+        qint64 readBytes = 0;
         const auto report = [&](qint64 bytes) {
+            readBytes = bytes;
             if (progress) {
-                progress({std::max<qint64>(rows, 0), bytes, text.size()});
+                progress({std::max<qint64>(rows, 0), bytes, std::max(totalBytes, bytes)});
             }
         };
         const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
 
-        const Csv::ReadResult read = Csv::read(text, [&](const QStringList& cells, qsizetype at) {
+        const Csv::ReadResult rowsRead = read([&](const QStringList& cells, qsizetype at) {
             if (++rows == 0) {
                 return true;  // the header, whatever it holds
             }
@@ -174,7 +192,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
                 status = Status::Failed;
                 return false;
             }
-            if (rows % kProgressRows == 0) {
+            if (rows % kProgressRows == 0 || at - readBytes >= kProgressBytes) {
                 report(at);
             }
             if (cancelled()) {
@@ -183,8 +201,8 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             }
             return true;
         });
-        if (!read.ok) {
-            failure = read.error;
+        if (!rowsRead.ok) {
+            failure = readFailure(rowsRead, fileName);
             status = Status::Unreadable;
             return false;
         }
@@ -195,7 +213,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             status = Status::NoSoldiers;
             return false;
         }
-        report(text.size());
+        report(std::max(readBytes, totalBytes));
         if (cancelled()) {
             status = Status::Cancelled;
             return false;
@@ -209,14 +227,18 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
         outcome.counts = counts;
         outcome.lastRow = std::move(lastRow);
         outcome.message = PersonnelImport::countsLine(counts);
-    } else if (status == Status::Imported) {
-        // Every row was handled, but the statements or the commit failed: none is stored.
+    } else if (status == Status::Imported ||
+               (status == Status::Failed && lastError() == DatabaseFile::ReplacedWhileSaving)) {
+        // Every row was handled, but the statements or the commit failed (or the
+        // database file was replaced under them): none is stored.
         outcome.status = Status::Failed;
         outcome.message = QStringLiteral("NOTHING IMPORTED: ") + lastError();
     } else if (status == Status::NoSoldiers) {
         outcome.message = PersonnelImport::NoSoldiers;
     } else if (status == Status::Cancelled) {
         outcome.message = QStringLiteral("IMPORT CANCELLED: NOTHING IMPORTED");
+    } else if (status == Status::Unreadable) {
+        outcome.message = failure;
     } else {
         outcome.message =
             QStringLiteral("NOTHING IMPORTED: ") + (failure.isEmpty() ? lastError() : failure);

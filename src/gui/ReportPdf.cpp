@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QHash>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,6 +11,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -36,6 +38,9 @@ constexpr qreal kFooterPt = 22;  // room under the text of each page
 QString orNone(const QString& text) {
     return text.trimmed().isEmpty() ? Subscales::None : text;
 }
+
+// What a cell shows of a text too long to print whole.
+const QString kCutMark = QStringLiteral("\u2026");
 
 // A font for print. Any letter spacing keeps Qt from joining letters into ligatures
 // ("fi"), whose glyphs PDF readers cannot copy or search as the letters they stand
@@ -166,7 +171,7 @@ class Composer {
             }
             for (int r = from; r < to; ++r) {
                 for (int c = 0; c < columns; ++c) {
-                    put(table, r - from + headerRows, c, orNone(rows[r].value(c)),
+                    put(table, r - from + headerRows, c, printedCell(orNone(rows[r].value(c))),
                         c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
                 }
             }
@@ -239,26 +244,85 @@ std::pair<qreal, qreal> rowExtent(QAbstractTextDocumentLayout* layout, QTextTabl
     return {top, bottom};
 }
 
-// The first row of a table that a page break cuts in two (or that a page break
-// parts from the heading above it); nothing when none is. A row taller than half a
-// page may be cut.
-std::optional<RowBreak> firstCutRow(QTextDocument& document, const QList<Piece>& pieces,
-                                    qreal pageHeight) {
+// Where each data row of the tables lies in the laid out document, in document
+// order; the top of a table's first row includes the heading that goes with it.
+struct RowPlace {
+    RowBreak row;  // table number, data row
+    qreal top;
+    qreal bottom;
+    bool pieceStart;   // the first data row of a piece
+    bool startsPage;   // ... of a piece that begins a new page
+    bool withHeading;  // the first data row of a table, kept with its heading
+    bool hasHeader;    // its table repeats a header row
+};
+
+QList<RowPlace> rowPlaces(QTextDocument& document, const QList<Piece>& pieces,
+                          const QSet<RowBreak>& breaks) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const auto page = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    QList<RowPlace> places;
     for (const Piece& piece : pieces) {
         const int first = piece.hasHeader ? 1 : 0;
         for (int row = first; row < piece.table->rows(); ++row) {
             auto [top, bottom] = rowExtent(layout, piece.table, row);
-            if (row == first && piece.heading.isValid()) {
+            const bool pieceStart = row == first;
+            const bool withHeading = pieceStart && piece.heading.isValid();
+            if (withHeading) {
                 top = std::min(top, layout->blockBoundingRect(piece.heading).top());
             }
-            if (page(top) != page(bottom - 1) && bottom - top < pageHeight / 2) {
-                return RowBreak{piece.tableNumber, piece.firstRow + row - first};
-            }
+            const RowBreak at{piece.tableNumber, piece.firstRow + row - first};
+            places.append({at, top, bottom, pieceStart, pieceStart && breaks.contains(at),
+                           withHeading, piece.hasHeader});
         }
     }
-    return std::nullopt;
+    return places;
+}
+
+// The rows that page breaks cut in two (or part from the heading above them), a
+// row taller than half a page excepted: the first one as laid out now, then those
+// that the new pages before it and before each of them will cut in turn. A new page
+// before a row moves it, and all that follows, by the same distance: the rows keep
+// their heights, and each piece that begins a page begins the same way.
+QList<RowBreak> cutRows(QTextDocument& document, const QList<Piece>& pieces,
+                        const QSet<RowBreak>& breaks, qreal pageHeight) {
+    const QList<RowPlace> places = rowPlaces(document, pieces, breaks);
+    const auto page = [&](qreal y) { return std::floor(y / pageHeight); };
+    // Where the first row of a piece that begins a page lies below the page's top, by
+    // table and by whether a header row is repeated, as laid out now.
+    QHash<int, qreal> offsetOfTable;
+    std::array<std::optional<qreal>, 2> offsetOfKind;
+    for (const RowPlace& place : places) {
+        if (place.startsPage && !place.withHeading) {
+            const qreal offset = place.top - page(place.top) * pageHeight;
+            offsetOfTable.insert(place.row.first, offset);
+            offsetOfKind[place.hasHeader ? 1 : 0] = offset;
+        }
+    }
+    QList<RowBreak> cuts;
+    qreal shift = 0;        // how far the rows from here on move down
+    qreal previousEnd = 0;  // where the row before ends, moved
+    for (const RowPlace& place : places) {
+        if (place.startsPage) {
+            // It begins the page after what comes before it, wherever that ends.
+            shift = (page(previousEnd - 1) + 1 - page(place.top)) * pageHeight;
+        }
+        const qreal top = place.top + shift;
+        const qreal bottom = place.bottom + shift;
+        if (page(top) != page(bottom - 1) && bottom - top < pageHeight / 2) {
+            cuts.append(place.row);
+            // Where the row lands on the next page is known only for a piece that
+            // begins the way one laid out now begins; otherwise the next layout
+            // tells.
+            std::optional<qreal> offset = offsetOfTable.contains(place.row.first)
+                                              ? offsetOfTable.value(place.row.first)
+                                              : offsetOfKind[place.hasHeader ? 1 : 0];
+            if (place.withHeading || !offset) {
+                break;
+            }
+            shift = (page(top) + 1) * pageHeight + *offset - place.top;
+        }
+        previousEnd = place.bottom + shift;
+    }
+    return cuts;
 }
 
 QString dateText(const QDateTime& when) {
@@ -360,10 +424,10 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
     return c.pieces();
 }
 
-// The report laid out on pages of `page` (device units of `device`), with a new
-// page before every table row that would otherwise be cut.
-std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice* device,
-                                       const QSizeF& page) {
+}  // namespace
+
+std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice* device,
+                                      const QSizeF& page) {
     QSet<RowBreak> breaks;
     for (;;) {
         auto document = std::make_unique<QTextDocument>();
@@ -372,16 +436,28 @@ std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice
         const QList<Piece> pieces = composeWith(*document, report, breaks);
         document->documentLayout()->setPaintDevice(device);
         document->setPageSize(page);
-        const std::optional<RowBreak> cut = firstCutRow(*document, pieces, page.height());
+        const QList<RowBreak> cuts = cutRows(*document, pieces, breaks, page.height());
         // A row cut again after a new page before it is taller than what is left.
-        if (!cut || breaks.contains(*cut)) {
+        if (cuts.isEmpty() || breaks.contains(cuts.constFirst())) {
             return document;
         }
-        breaks.insert(*cut);
+        for (const RowBreak& cut : cuts) {
+            breaks.insert(cut);
+        }
     }
 }
 
-}  // namespace
+QString printedCell(const QString& text) {
+    if (text.size() <= kMaxCellCharacters) {
+        return text;
+    }
+    qsizetype keep = kMaxCellCharacters;
+    // Never half of a character beyond U+FFFF.
+    if (text.at(keep - 1).isHighSurrogate()) {
+        --keep;
+    }
+    return text.left(keep) + kCutMark;
+}
 
 void compose(QTextDocument& document, const SoldierReport& report) {
     composeWith(document, report, {});
@@ -398,18 +474,19 @@ QByteArray render(const SoldierReport& report) {
                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
         writer.setCreator(QStringLiteral("Brevane Support System"));
-        writer.setTitle(QStringLiteral("BREVANE REPORT ") + report.soldier.army_no);
+        writer.setTitle(QStringLiteral("BREVANE REPORT ") + printedCell(report.soldier.army_no));
 
         const qreal footer = kFooterPt * kResolution / 72.0;
         const QSizeF body(writer.width(), writer.height() - footer);
-        const std::unique_ptr<QTextDocument> laid = laidOut(report, &writer, body);
+        const std::unique_ptr<QTextDocument> laid = layOut(report, &writer, body);
         QTextDocument& document = *laid;
         const int pages = document.pageCount();
 
         QPainter painter(&writer);
         const QFont footerFont = printFont(AppFonts::roboto(), 7.5);
-        const QString who = report.soldier.army_no + QStringLiteral("  ") + report.soldier.rank +
-                            QLatin1Char(' ') + report.soldier.name;
+        const QString who =
+            printedCell(report.soldier.army_no + QStringLiteral("  ") + report.soldier.rank +
+                        QLatin1Char(' ') + report.soldier.name);
         for (int page = 0; page < pages; ++page) {
             if (page > 0) {
                 writer.newPage();
@@ -424,10 +501,15 @@ QByteArray render(const SoldierReport& report) {
             painter.drawLine(strip.topLeft(), strip.topRight());
             painter.setPen(kDarkBlue);
             painter.setFont(footerFont);
-            painter.drawText(strip, Qt::AlignLeft | Qt::AlignBottom,
-                             QStringLiteral("BREVANE SUPPORT SYSTEM   ") + who);
-            painter.drawText(strip, Qt::AlignRight | Qt::AlignBottom,
-                             QStringLiteral("PAGE %1 OF %2").arg(page + 1).arg(pages));
+            const QString pageText = QStringLiteral("PAGE %1 OF %2").arg(page + 1).arg(pages);
+            // A long name stops short of the page number.
+            const int room = int(strip.width()) - painter.fontMetrics().horizontalAdvance(
+                                                      pageText + QStringLiteral("    "));
+            painter.drawText(
+                strip, Qt::AlignLeft | Qt::AlignBottom,
+                painter.fontMetrics().elidedText(QStringLiteral("BREVANE SUPPORT SYSTEM   ") + who,
+                                                 Qt::ElideRight, room));
+            painter.drawText(strip, Qt::AlignRight | Qt::AlignBottom, pageText);
         }
         painter.end();
     }

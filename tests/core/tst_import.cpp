@@ -1,6 +1,7 @@
 // The personnel file read back into the database: what is stored, what is kept,
 // and that a refused, broken, failing or cancelled import stores nothing.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "Bootstrap.h"
 #include "CommonProvider.h"
 #include "Csv.h"
+#include "ImportFile.h"
 #include "PersonnelCsv.h"
 #include "Schema.h"
 #include "TestSupport.h"
@@ -401,6 +403,36 @@ void TestImport::refusedFiles_data() {
         << Status::Unreadable << "NOTHING IMPORTED: the file is not UTF-8 text";
     QTest::newRow("a folder") << "folder-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
                               << "NOTHING IMPORTED: cannot read folder-BREVANEAll-USERS.csv";
+    // Ten soldiers, the second (row 3 of the file) with a quote that is never closed:
+    // it would swallow the seven rows after it.
+    QByteArray unclosed = header;
+    for (int i = 1; i <= 10; ++i) {
+        QStringList cells = soldierRow(QStringLiteral("Q%1").arg(i));
+        if (i == 2) {
+            cells[2] = QStringLiteral("\"RAM");
+        }
+        unclosed += "\r\n" + cells.join(',').toUtf8();
+    }
+    QTest::newRow("a quote never closed")
+        << "BREVANEAll-USERS.csv" << unclosed << Status::Unreadable
+        << "row 3: a quoted cell is never closed; nothing imported";
+    const QString notRegular =
+        QStringLiteral(": it is not a regular file (a device, a pipe or a socket)");
+    QTest::newRow("a pipe") << "fifo-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
+                            << "NOTHING IMPORTED: cannot read fifo-BREVANEAll-USERS.csv" +
+                                   notRegular;
+    QTest::newRow("a link to /dev/zero")
+        << "zero-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
+        << "NOTHING IMPORTED: cannot read zero-BREVANEAll-USERS.csv" + notRegular;
+    // Files of the largest size read and one byte more, all zero bytes (sparse, so
+    // they take no room): the first is read until its one row is too long, the
+    // second is not read at all.
+    QTest::newRow("largest file") << "sparse-BREVANEAll-USERS.csv" << QByteArray("0")
+                                  << Status::Unreadable
+                                  << "NOTHING IMPORTED: row 1 is longer than 8 MB";
+    QTest::newRow("one byte over the largest")
+        << "sparse-BREVANEAll-USERS.csv" << QByteArray("1") << Status::Unreadable
+        << "NOTHING IMPORTED: cannot read sparse-BREVANEAll-USERS.csv: it is larger than 1024 MB";
     QTest::newRow("missing") << "missing-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
                              << "NOTHING IMPORTED: cannot read missing-BREVANEAll-USERS.csv";
 }
@@ -416,6 +448,14 @@ void TestImport::refusedFiles() {
     const QString path = home.path() + '/' + name;
     if (name.startsWith("folder")) {
         QVERIFY(QDir().mkpath(path));
+    } else if (name.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name.startsWith("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (name.startsWith("sparse")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ImportFile::kPersonnelMaxBytes + bytes.toInt()));
     } else if (!name.startsWith("missing")) {
         writeBytes(path, bytes);
     }
