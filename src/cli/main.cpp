@@ -30,6 +30,8 @@ QList<Command> commands() {
         exportCriteriaCommand(),
         subscalesCommand(),
         reportCommand(),
+        dueCommand(),
+        historyCommand(),
     };
 }
 
