@@ -68,6 +68,10 @@ qint64 FreshDatabase::count(const char* sql) {
 
 QString sandboxFile(const QString& name, QByteArrayView bytes) {
     const QString path = FuzzEntries::sandbox() + QLatin1Char('/') + name;
+    // A new file each time: a file cut short and written again is flushed to the disk
+    // when it is closed (ext4 does so to protect replaced contents), at a cost of
+    // milliseconds an input.
+    QFile::remove(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes.data(), bytes.size()) != bytes.size()) {

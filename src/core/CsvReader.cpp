@@ -8,7 +8,10 @@ namespace Csv {
 
 namespace {
 
-// Bytes asked of a source at a time (more when one row is longer).
+// Bytes asked of a source at a time (more when one row is longer): a first small
+// read, so a short text costs little, then twice as much as long as the source
+// fills every read, up to the largest.
+constexpr qsizetype kFirstChunkBytes = qsizetype(4) << 10;
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
 // Where the UTF-8 check of p[i, n) stopped: at n when every sequence is whole and
@@ -239,11 +242,14 @@ class Reader {
             m_pos = 0;
         }
         const qsizetype old = m_buffer.size();
-        const qsizetype room = std::max(kChunkBytes, atLeast);
+        const qsizetype room = std::max(m_chunk, atLeast);
         m_buffer.resize(old + room);
         qsizetype got = 0;
         while (got < atLeast) {
             const qsizetype more = m_source->read(m_buffer.data() + old + got, room - got);
+            if (more == room - got) {
+                m_chunk = std::min(m_chunk * 2, kChunkBytes);
+            }
             if (more < 0) {
                 m_buffer.resize(old + got);
                 fail(Fault::Unreadable, m_source->error());
@@ -281,6 +287,7 @@ class Reader {
     qint64 m_base = 0;          // offset in the text of the first byte held
     qsizetype m_validated = 0;  // bytes held that are checked UTF-8
     bool m_atEnd = false;
+    qsizetype m_chunk = kFirstChunkBytes;  // bytes asked of the source next
     ReadResult m_result;
 };
 

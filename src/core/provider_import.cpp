@@ -12,6 +12,7 @@
 #include "PlainErrors.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
+#include "SoldierIndex.h"
 
 namespace {
 
@@ -108,16 +109,13 @@ PersonnelImport::Outcome CommonProvider::importPersonnelRows(
     Status status = Status::Imported;
     const bool stored = inTransaction([&] {
         // The first stored soldier of each army number, compared in lower case.
-        QHash<QString, qint64> soldiers;
+        SoldierIndex soldiers;
         {
             PreparedStatement stored(*database, "SELECT count(*) FROM Users");
             soldiers.reserve(stored.next() ? stored.int64(0) : 0);
             PreparedStatement query(*database, "SELECT id, army_no FROM Users ORDER BY id");
             while (query.next()) {
-                const QString key = query.text(1).toLower();
-                if (!soldiers.contains(key)) {
-                    soldiers.insert(key, query.int64(0));
-                }
+                soldiers.addFirst(query.text(1), query.int64(0));
             }
         }
         QSet<QString> battalions;
@@ -143,8 +141,8 @@ PersonnelImport::Outcome CommonProvider::importPersonnelRows(
                 ++counts.skipped;
                 return;
             }
-            const auto found = soldiers.constFind(row->army_no.toLower());
-            if (found == soldiers.cend()) {
+            const std::optional<qint64> found = soldiers.find(row->army_no);
+            if (!found) {
                 for (size_t i = 0; i < columns.size(); ++i) {
                     addSoldier.bindText(int(i) + 1, (*row).*columns[i].field);
                 }

@@ -14,7 +14,6 @@
 #include <QTextDocument>
 #include <QTextTable>
 #include <QUrl>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -77,12 +76,21 @@ struct Piece {
     QTextBlock heading;  // the heading right above, if any
 };
 
+// What one table of the report holds, as the composer was given it.
+struct TableData {
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<int> percents;
+};
+
 // Builds the document with a cursor: texts are inserted as plain text, so nothing a
 // soldier or an operator typed can become markup.
 class Composer {
   public:
-    Composer(QTextDocument& document, const QSet<RowBreak>& breaks)
-        : m_cursor(&document), m_breaks(breaks) {
+    // `tables`, when given, receives what each table holds, by table number.
+    Composer(QTextDocument& document, const QSet<RowBreak>& breaks,
+             QHash<int, TableData>* tables = nullptr)
+        : m_cursor(&document), m_breaks(breaks), m_tables_out(tables) {
         m_body = textFormat(AppFonts::nunitoSans(), 9.5, kText);
         m_label = textFormat(AppFonts::roboto(QFont::Medium), 9, kDarkBlue);
         m_heading = textFormat(AppFonts::roboto(QFont::Bold), 12.5, kDarkBlue);
@@ -167,12 +175,20 @@ class Composer {
         table(headers, rows, percents);
     }
 
+    // Rows `from` to `to` of table `number` alone, as one piece at the top of the
+    // document, the way a piece of it that begins a page is laid out.
+    void window(int number, const TableData& data, int from, int to) {
+        piece(number, data.headers, data.rows, data.percents, from, to, false, QTextBlock());
+    }
+
   private:
     // The table in pieces, a new page before each piece but the first.
     void table(const QStringList& headers, const QList<QStringList>& rows,
                const QList<int>& percents) {
         const int number = m_tables++;
-        const int columns = int(percents.size());
+        if (m_tables_out) {
+            m_tables_out->insert(number, {headers, rows, percents});
+        }
         int from = 0;
         while (from < rows.size()) {
             int to = from + 1;
@@ -187,29 +203,37 @@ class Composer {
                 format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
                 at.setBlockFormat(format);
             }
-            QTextTableFormat format = tableFormat(percents);
-            if (newPage && from > 0) {
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            }
-            const int headerRows = headers.isEmpty() ? 0 : 1;
-            format.setHeaderRowCount(headerRows);
             m_cursor.insertBlock(QTextBlockFormat());
-            QTextTable* table = m_cursor.insertTable(to - from + headerRows, columns, format);
-            for (int c = 0; c < headers.size(); ++c) {
-                put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
-            }
-            for (int r = from; r < to; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                    put(table, r - from + headerRows, c, printedCell(orNone(rows[r].value(c))),
-                        c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
-                }
-            }
-            m_pieces.append(
-                {table, number, from, headerRows > 0, from == 0 ? m_headingBlock : QTextBlock()});
-            leaveTable();
+            piece(number, headers, rows, percents, from, to, newPage && from > 0,
+                  from == 0 ? m_headingBlock : QTextBlock());
             from = to;
         }
         m_headingBlock = QTextBlock();
+    }
+
+    // Rows `from` to `to` as one table under the header row, at the cursor.
+    void piece(int number, const QStringList& headers, const QList<QStringList>& rows,
+               const QList<int>& percents, int from, int to, bool newPage,
+               const QTextBlock& heading) {
+        const int columns = int(percents.size());
+        QTextTableFormat format = tableFormat(percents);
+        if (newPage) {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        }
+        const int headerRows = headers.isEmpty() ? 0 : 1;
+        format.setHeaderRowCount(headerRows);
+        QTextTable* table = m_cursor.insertTable(to - from + headerRows, columns, format);
+        for (int c = 0; c < headers.size(); ++c) {
+            put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
+        }
+        for (int r = from; r < to; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                put(table, r - from + headerRows, c, printedCell(orNone(rows[r].value(c))),
+                    c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
+            }
+        }
+        m_pieces.append({table, number, from, headerRows > 0, heading});
+        leaveTable();
     }
 
     QTextTableFormat tableFormat(const QList<int>& percents) const {
@@ -250,6 +274,7 @@ class Composer {
 
     QTextCursor m_cursor;
     const QSet<RowBreak>& m_breaks;
+    QHash<int, TableData>* m_tables_out;
     QList<Piece> m_pieces;
     int m_tables = 0;
     QTextBlock m_headingBlock;
@@ -279,79 +304,44 @@ struct RowPlace {
     RowBreak row;  // table number, data row
     qreal top;
     qreal bottom;
-    bool pieceStart;   // the first data row of a piece
-    bool startsPage;   // ... of a piece that begins a new page
     bool withHeading;  // the first data row of a table, kept with its heading
-    bool hasHeader;    // its table repeats a header row
 };
 
-QList<RowPlace> rowPlaces(QTextDocument& document, const QList<Piece>& pieces,
-                          const QSet<RowBreak>& breaks) {
+QList<RowPlace> rowPlaces(QTextDocument& document, const QList<Piece>& pieces) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     QList<RowPlace> places;
     for (const Piece& piece : pieces) {
         const int first = piece.hasHeader ? 1 : 0;
         for (int row = first; row < piece.table->rows(); ++row) {
             auto [top, bottom] = rowExtent(layout, piece.table, row);
-            const bool pieceStart = row == first;
-            const bool withHeading = pieceStart && piece.heading.isValid();
+            const bool withHeading = row == first && piece.heading.isValid();
             if (withHeading) {
                 top = std::min(top, layout->blockBoundingRect(piece.heading).top());
             }
-            const RowBreak at{piece.tableNumber, piece.firstRow + row - first};
-            places.append({at, top, bottom, pieceStart, pieceStart && breaks.contains(at),
-                           withHeading, piece.hasHeader});
+            places.append({RowBreak{piece.tableNumber, piece.firstRow + row - first}, top, bottom,
+                           withHeading});
         }
     }
     return places;
 }
 
-// The rows that page breaks cut in two (or part from the heading above them), a
-// row taller than half a page excepted: the first one as laid out now, then those
-// that the new pages before it and before each of them will cut in turn. A new page
-// before a row moves it, and all that follows, by the same distance: the rows keep
-// their heights, and each piece that begins a page begins the same way.
-QList<RowBreak> cutRows(QTextDocument& document, const QList<Piece>& pieces,
-                        const QSet<RowBreak>& breaks, qreal pageHeight) {
-    const QList<RowPlace> places = rowPlaces(document, pieces, breaks);
+// Whether a page break cuts a row from `top` to `bottom` in two. A row taller than
+// half a page may be cut.
+bool isCut(qreal top, qreal bottom, qreal pageHeight) {
     const auto page = [&](qreal y) { return std::floor(y / pageHeight); };
-    // Where the first row of a piece that begins a page lies below the page's top, by
-    // table and by whether a header row is repeated, as laid out now.
-    QHash<int, qreal> offsetOfTable;
-    std::array<std::optional<qreal>, 2> offsetOfKind;
-    for (const RowPlace& place : places) {
-        if (place.startsPage && !place.withHeading) {
-            const qreal offset = place.top - page(place.top) * pageHeight;
-            offsetOfTable.insert(place.row.first, offset);
-            offsetOfKind[place.hasHeader ? 1 : 0] = offset;
+    return page(top) != page(bottom - 1) && bottom - top < pageHeight / 2;
+}
+
+// The first row of a table that a page break cuts in two (or that a page break
+// parts from the heading above it); nothing when none is.
+std::optional<RowPlace> firstCutRow(QTextDocument& document, const QList<Piece>& pieces,
+                                    qreal pageHeight) {
+    for (const RowPlace& place : rowPlaces(document, pieces)) {
+        if (isCut(place.top, place.bottom, pageHeight)) {
+            return place;
         }
     }
-    QList<RowBreak> cuts;
-    qreal shift = 0;        // how far the rows from here on move down
-    qreal previousEnd = 0;  // where the row before ends, moved
-    for (const RowPlace& place : places) {
-        if (place.startsPage) {
-            // It begins the page after what comes before it, wherever that ends.
-            shift = (page(previousEnd - 1) + 1 - page(place.top)) * pageHeight;
-        }
-        const qreal top = place.top + shift;
-        const qreal bottom = place.bottom + shift;
-        if (page(top) != page(bottom - 1) && bottom - top < pageHeight / 2) {
-            cuts.append(place.row);
-            // Where the row lands on the next page is known only for a piece that
-            // begins the way one laid out now begins; otherwise the next layout
-            // tells.
-            std::optional<qreal> offset = offsetOfTable.contains(place.row.first)
-                                              ? offsetOfTable.value(place.row.first)
-                                              : offsetOfKind[place.hasHeader ? 1 : 0];
-            if (place.withHeading || !offset) {
-                break;
-            }
-            shift = (page(top) + 1) * pageHeight + *offset - place.top;
-        }
-        previousEnd = place.bottom + shift;
-    }
-    return cuts;
+    return std::nullopt;
 }
 
 // The score of every dated examination over time, oldest on the left: a line
@@ -436,12 +426,16 @@ QString dateText(const QDateTime& when) {
 
 namespace {
 
-QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
-                         const QSet<RowBreak>& breaks) {
-    const UsersModal& s = report.soldier;
+void setUp(QTextDocument& document) {
     document.setDefaultFont(textFormat(AppFonts::nunitoSans(), 9.5, kText).font());
     document.setDocumentMargin(0);
-    Composer c(document, breaks);
+}
+
+QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
+                         const QSet<RowBreak>& breaks, QHash<int, TableData>* tables = nullptr) {
+    const UsersModal& s = report.soldier;
+    setUp(document);
+    Composer c(document, breaks, tables);
 
     c.banner(QStringLiteral("BREVANE SUPPORT SYSTEM"), QStringLiteral("INDIVIDUAL REPORT"));
 
@@ -564,6 +558,58 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
     return c.pieces();
 }
 
+// Laid out once, when whole: a layout that exists while the text goes in lays out
+// again after every insertion.
+void layOutOn(QTextDocument& document, QPaintDevice* device, const QSizeF& page) {
+    document.documentLayout()->setPaintDevice(device);
+    document.setPageSize(page);
+}
+
+// The new pages table `number` needs from data row `from` on, which begins a page:
+// worked out on a few pages of the table at a time, each laid out alone from the top
+// of a page (rows from a new page on lie as they would after the pages before), so
+// the time grows with the table's length. A row that begins a page of such a piece
+// is where the next one starts.
+void breaksOfTable(int number, const TableData& data, int from, QPaintDevice* device,
+                   const QSizeF& page, QSet<RowBreak>& breaks) {
+    const int rows = int(data.rows.size());
+    const qreal height = page.height();
+    constexpr int kFirstWindow = 48;
+    int window = kFirstWindow;
+    while (from < rows) {
+        const int to = std::min(from + window, rows);
+        QTextDocument document;
+        setUp(document);
+        Composer composer(document, {});
+        composer.window(number, data, from, to);
+        layOutOn(document, device, page);
+        const QList<RowPlace> places = rowPlaces(document, composer.pieces());
+        const auto cut = std::find_if(places.cbegin() + 1, places.cend(), [&](const RowPlace& p) {
+            return isCut(p.top, p.bottom, height);
+        });
+        if (cut != places.cend()) {
+            breaks.insert(cut->row);
+            from = cut->row.second;
+            continue;
+        }
+        if (to == rows) {
+            return;
+        }
+        // No row cut: go on from the first row on the last page laid out, whose page
+        // may go on with rows beyond this window.
+        const qreal lastPage = std::floor(places.constLast().top / height);
+        const auto onLastPage =
+            std::find_if(places.cbegin(), places.cend(),
+                         [&](const RowPlace& p) { return std::floor(p.top / height) == lastPage; });
+        if (onLastPage == places.cbegin()) {
+            window *= 2;  // all on one page: take more rows
+        } else {
+            from = onLastPage->row.second;
+            window = kFirstWindow;
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice* device,
@@ -571,18 +617,20 @@ std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice*
     QSet<RowBreak> breaks;
     for (;;) {
         auto document = std::make_unique<QTextDocument>();
-        // Laid out once, when whole: a layout that exists while the text goes in lays
-        // out again after every insertion.
-        const QList<Piece> pieces = composeWith(*document, report, breaks);
-        document->documentLayout()->setPaintDevice(device);
-        document->setPageSize(page);
-        const QList<RowBreak> cuts = cutRows(*document, pieces, breaks, page.height());
+        QHash<int, TableData> tables;
+        const QList<Piece> pieces = composeWith(*document, report, breaks, &tables);
+        layOutOn(*document, device, page);
+        const std::optional<RowPlace> cut = firstCutRow(*document, pieces, page.height());
         // A row cut again after a new page before it is taller than what is left.
-        if (cuts.isEmpty() || breaks.contains(cuts.constFirst())) {
+        if (!cut || breaks.contains(cut->row)) {
             return document;
         }
-        for (const RowBreak& cut : cuts) {
-            breaks.insert(cut);
+        breaks.insert(cut->row);
+        // The rest of a table that goes on over pages is worked out a few pages at a
+        // time; the next layout of the whole checks it and goes on after it.
+        if (!cut->withHeading && tables.contains(cut->row.first)) {
+            breaksOfTable(cut->row.first, tables.value(cut->row.first), cut->row.second, device,
+                          page, breaks);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "ImportFile.h"
 #include "PersonnelCsv.h"
 #include "Schema.h"
+#include "SoldierIndex.h"
 #include "TestSupport.h"
 #include "UsersReader.h"
 
@@ -102,6 +103,8 @@ class TestImport : public QObject {
     void rowMapping_data();
     void rowMapping();
     void armyNumbersIgnoreCase();
+    void soldierIndex_data();
+    void soldierIndex();
     void reviewRule_data();
     void reviewRule();
     void battalionsIgnoreCase();
@@ -294,6 +297,37 @@ void TestImport::armyNumbersIgnoreCase() {
              QStringLiteral("30.00|6,6,6,6,6,6"));
     QCOMPARE(scalar(*p, "SELECT jcoreview FROM Users WHERE id = 2"), QStringLiteral("10.00"));
     QCOMPARE(count(*p, Schema::Users), 2);
+}
+
+// The index of stored army numbers the import looks rows up in, at a formation's
+// size: every number found in any letter case, the first soldier of a number kept.
+void TestImport::soldierIndex_data() {
+    QTest::addColumn<QString>("lookedUp");
+    QTest::addColumn<qint64>("id");  // -1: not found
+    QTest::newRow("as stored") << "JC5000K" << qint64(5000);
+    QTest::newRow("lower case") << "jc5000k" << qint64(5000);
+    QTest::newRow("the first of two") << "JC7K" << qint64(7);
+    QTest::newRow("the last added") << "jc19999k" << qint64(19999);
+    QTest::newRow("non-ASCII in another case") << QString::fromUtf8("\u00c4b1") << qint64(-5);
+    QTest::newRow("a blank more") << "JC5000K " << qint64(-1);
+    QTest::newRow("absent") << "JC20000K" << qint64(-1);
+    QTest::newRow("empty, stored once") << "" << qint64(-7);
+}
+
+void TestImport::soldierIndex() {
+    QFETCH(QString, lookedUp);
+    QFETCH(qint64, id);
+    SoldierIndex index;
+    index.reserve(100);  // grows past it
+    for (qint64 i = 0; i < 20000; ++i) {
+        index.addFirst(QStringLiteral("JC%1K").arg(i), i);
+    }
+    index.addFirst(QStringLiteral("jc7k"), 99999);
+    index.addFirst(QString::fromUtf8("\u00e4B1"), -5);
+    index.addFirst(QString(), -7);
+    index.addFirst(QString(), -8);
+    QCOMPARE(index.size(), qsizetype(20002));
+    QCOMPARE(index.find(lookedUp).value_or(-1), id);
 }
 
 void TestImport::reviewRule_data() {

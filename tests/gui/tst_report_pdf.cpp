@@ -391,6 +391,8 @@ void TestReportPdf::rowsStayWhole_data() {
     QTest::newRow("the 42 questions") << 42 << 0;
     QTest::newRow("300 answers, some long") << 300 << 7;
     QTest::newRow("1500 answers, many long") << 1500 << 3;
+    QTest::newRow("600 answers, every one long") << 600 << 1;
+    QTest::newRow("2000 short answers") << 2000 << 0;
 }
 
 void TestReportPdf::rowsStayWhole() {
