@@ -23,9 +23,10 @@ std::unique_ptr<SQLite::Database> memoryDatabase() {
                                               SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
 }
 
-// The seeded database, made once per process through the program's own start.
-SQLite::Database& pristine() {
-    static const std::unique_ptr<SQLite::Database> copy = [] {
+// The seeded database, made once per process through the program's own start and
+// copied into memory; lent to one input at a time.
+std::unique_ptr<SQLite::Database>& seeded() {
+    static std::unique_ptr<SQLite::Database> copy = [] {
         CommonProvider maker;
         const DatabaseStart start =
             startDatabase(maker, FuzzEntries::sandbox() + QStringLiteral("/BrevaneDB.db"));
@@ -36,17 +37,28 @@ SQLite::Database& pristine() {
         copyDatabase(*maker.database, *memory);
         return memory;
     }();
-    return *copy;
+    return copy;
 }
 
 }  // namespace
 
 FreshDatabase::FreshDatabase() : m_provider(std::make_unique<CommonProvider>()) {
-    m_provider->database = memoryDatabase();
-    copyDatabase(pristine(), *m_provider->database);
+    std::unique_ptr<SQLite::Database>& shared = seeded();
+    if (!shared) {
+        qFatal("the seeded database is lent out twice");
+    }
+    m_provider->database = std::move(shared);
+    m_provider->database->exec("BEGIN");
 }
 
-FreshDatabase::~FreshDatabase() = default;
+FreshDatabase::~FreshDatabase() {
+    std::unique_ptr<SQLite::Database> database = std::move(m_provider->database);
+    if (!database) {
+        qFatal("the input's provider let its database go");
+    }
+    database->exec("ROLLBACK");
+    seeded() = std::move(database);
+}
 
 qint64 FreshDatabase::count(const char* sql) {
     SQLite::Statement query(*m_provider->database, sql);
@@ -56,6 +68,10 @@ qint64 FreshDatabase::count(const char* sql) {
 
 QString sandboxFile(const QString& name, QByteArrayView bytes) {
     const QString path = FuzzEntries::sandbox() + QLatin1Char('/') + name;
+    // A new file each time: a file cut short and written again is flushed to the disk
+    // when it is closed (ext4 does so to protect replaced contents), at a cost of
+    // milliseconds an input.
+    QFile::remove(path);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(bytes.data(), bytes.size()) != bytes.size()) {

@@ -8,9 +8,10 @@
 class CommonProvider;
 
 // A provider on a database just as a first start leaves it (tables and seed
-// rows), made anew for every input. Creating a database file takes milliseconds;
-// a copy of one made once, in memory, takes microseconds, so the imports can be
-// fuzzed at thousands of inputs a second.
+// rows), for one input. The seeded database is made once per process, in memory;
+// each input works inside a transaction on it that is rolled back when the input
+// is done, so the next input finds it as it was, at the cost of a few statements.
+// (The provider's own transactions nest inside it.)
 class FreshDatabase {
   public:
     FreshDatabase();

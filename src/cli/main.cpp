@@ -1,5 +1,6 @@
 // brevane-cli: the core operations of the Brevane Support System for scripts and
 // administrators.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -79,7 +80,9 @@ int main(int argc, char* argv[]) {
     QTextStream out(&standardOutput);
     QTextStream err(stderr);
     QFile in;
-    in.open(stdin, QIODevice::ReadOnly);
+    // By its descriptor: a line read through the C stream ends at a NUL byte, and
+    // what follows it would be lost without a word.
+    in.open(STDIN_FILENO, QIODevice::ReadOnly);
     CliIO io{out, err, in};
 
     return runCommandLine(table, QCoreApplication::arguments(), io, standardOutput);

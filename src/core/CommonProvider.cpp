@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include "DatabaseFile.h"
 #include "Log.h"
 #include "PlainErrors.h"
 #include "Schema.h"
@@ -110,6 +111,19 @@ bool CommonProvider::beginTransaction() {
 
 bool CommonProvider::commitTransaction() {
     const bool outermost = --m_transactionDepth == 0 && m_ownsTransaction;
+    if (outermost) {
+        if (beforeCommit) {
+            beforeCommit();
+        }
+        // Another program may have renamed another database over the file while the
+        // work ran: committing would store everything in the removed file.
+        if (DatabaseFile::replaced(database->getHandle())) {
+            m_lastError = DatabaseFile::ReplacedWhileSaving;
+            qCWarning(lcDiag) << "commit refused:" << m_lastError;
+            abandonTransaction();
+            return false;
+        }
+    }
     try {
         database->exec(outermost ? "COMMIT" : "RELEASE brevane_work");
         return true;
@@ -128,6 +142,11 @@ bool CommonProvider::commitTransaction() {
 void CommonProvider::rollbackTransaction() {
     const bool outermost = --m_transactionDepth == 0 && m_ownsTransaction;
     if (outermost) {
+        // The work may have failed because the file was replaced under it (SQLite
+        // then refuses to write): that is the reason the operator needs.
+        if (DatabaseFile::replaced(database->getHandle())) {
+            m_lastError = DatabaseFile::ReplacedWhileSaving;
+        }
         abandonTransaction();
         return;
     }
@@ -234,16 +253,18 @@ bool CommonProvider::execute(const QString& sql, const QVariantList& params, con
     if (!requireDatabase()) {
         return false;
     }
-    try {
-        SQLite::Statement statement(*database, utf8(sql));
-        for (int i = 0; i < params.size(); ++i) {
-            bindValue(statement, i + 1, params[i]);
+    return inTransaction([&] {
+        try {
+            SQLite::Statement statement(*database, utf8(sql));
+            for (int i = 0; i < params.size(); ++i) {
+                bindValue(statement, i + 1, params[i]);
+            }
+            statement.exec();
+            return true;
+        } catch (const std::exception& e) {
+            return fail(what, e);
         }
-        statement.exec();
-        return true;
-    } catch (const std::exception& e) {
-        return fail(what, e);
-    }
+    });
 }
 
 void CommonProvider::reportFailure(const QString& what) {
@@ -257,31 +278,33 @@ bool CommonProvider::insertdata(const QString& table, const Assignments& values)
     if (!Schema::isTable(table)) {
         m_lastError = QStringLiteral("unknown table %1").arg(table);
     } else if (requireDatabase()) {
-        try {
-            QStringList columns;
-            QStringList marks;
-            for (const auto& [column, value] : values) {
-                if (!Schema::isColumn(table, column)) {
-                    throw std::runtime_error(
-                        utf8(QStringLiteral("unknown column %1 of %2").arg(column, table)));
+        ok = inTransaction([&] {
+            try {
+                QStringList columns;
+                QStringList marks;
+                for (const auto& [column, value] : values) {
+                    if (!Schema::isColumn(table, column)) {
+                        throw std::runtime_error(
+                            utf8(QStringLiteral("unknown column %1 of %2").arg(column, table)));
+                    }
+                    columns << column;
+                    marks << QStringLiteral("?");
                 }
-                columns << column;
-                marks << QStringLiteral("?");
+                const QString sql = columns.isEmpty()
+                                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, columns.join(QStringLiteral(", ")),
+                                                   marks.join(QStringLiteral(", ")));
+                SQLite::Statement insert(*database, utf8(sql));
+                for (int i = 0; i < values.size(); ++i) {
+                    bindValue(insert, i + 1, values[i].second);
+                }
+                insert.exec();
+                return database->getLastInsertRowid() != 0;
+            } catch (const std::exception& e) {
+                return fail(QStringLiteral("insert into %1").arg(table), e);
             }
-            const QString sql = columns.isEmpty()
-                                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                          .arg(table, columns.join(QStringLiteral(", ")),
-                                               marks.join(QStringLiteral(", ")));
-            SQLite::Statement insert(*database, utf8(sql));
-            for (int i = 0; i < values.size(); ++i) {
-                bindValue(insert, i + 1, values[i].second);
-            }
-            insert.exec();
-            ok = database->getLastInsertRowid() != 0;
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("insert into %1").arg(table), e);
-        }
+        });
     }
     isInserting = false;
     notifyListeners();
@@ -300,28 +323,30 @@ bool CommonProvider::updatequery(const Assignments& assignments, const QString& 
     } else if (assignments.isEmpty()) {
         ok = true;
     } else if (requireDatabase()) {
-        try {
-            QStringList sets;
-            for (const auto& [column, value] : assignments) {
-                if (!Schema::isColumn(table, column) || column == QLatin1String("id")) {
-                    throw std::runtime_error(
-                        utf8(QStringLiteral("unknown column %1 of %2").arg(column, table)));
+        ok = inTransaction([&] {
+            try {
+                QStringList sets;
+                for (const auto& [column, value] : assignments) {
+                    if (!Schema::isColumn(table, column) || column == QLatin1String("id")) {
+                        throw std::runtime_error(
+                            utf8(QStringLiteral("unknown column %1 of %2").arg(column, table)));
+                    }
+                    sets << column + QStringLiteral(" = ?");
                 }
-                sets << column + QStringLiteral(" = ?");
+                const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
+                                        .arg(table, sets.join(QStringLiteral(", ")));
+                SQLite::Statement update(*database, utf8(sql));
+                int index = 1;
+                for (const auto& assignment : assignments) {
+                    bindValue(update, index++, assignment.second);
+                }
+                bindId(update, index, id);
+                update.exec();
+                return true;
+            } catch (const std::exception& e) {
+                return fail(QStringLiteral("update of %1").arg(table), e);
             }
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                                    .arg(table, sets.join(QStringLiteral(", ")));
-            SQLite::Statement update(*database, utf8(sql));
-            int index = 1;
-            for (const auto& assignment : assignments) {
-                bindValue(update, index++, assignment.second);
-            }
-            bindId(update, index, id);
-            update.exec();
-            ok = true;
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("update of %1").arg(table), e);
-        }
+        });
     }
     notifyListeners();
     return ok;
@@ -332,15 +357,17 @@ bool CommonProvider::deleteraw(const QString& id, const QString& table) {
     if (!Schema::isTable(table)) {
         m_lastError = QStringLiteral("unknown table %1").arg(table);
     } else if (requireDatabase()) {
-        try {
-            SQLite::Statement remove(
-                *database, utf8(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table)));
-            bindId(remove, 1, id);
-            remove.exec();
-            ok = true;
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("delete from %1").arg(table), e);
-        }
+        ok = inTransaction([&] {
+            try {
+                SQLite::Statement remove(
+                    *database, utf8(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table)));
+                bindId(remove, 1, id);
+                remove.exec();
+                return true;
+            } catch (const std::exception& e) {
+                return fail(QStringLiteral("delete from %1").arg(table), e);
+            }
+        });
     }
     notifyListeners();
     return ok;
@@ -351,12 +378,14 @@ bool CommonProvider::deletetable(const QString& table) {
     if (!Schema::isTable(table)) {
         m_lastError = QStringLiteral("unknown table %1").arg(table);
     } else if (requireDatabase()) {
-        try {
-            database->exec(utf8(QStringLiteral("DELETE FROM %1").arg(table)));
-            ok = true;
-        } catch (const std::exception& e) {
-            fail(QStringLiteral("emptying %1").arg(table), e);
-        }
+        ok = inTransaction([&] {
+            try {
+                database->exec(utf8(QStringLiteral("DELETE FROM %1").arg(table)));
+                return true;
+            } catch (const std::exception& e) {
+                return fail(QStringLiteral("emptying %1").arg(table), e);
+            }
+        });
     }
     notifyListeners();
     return ok;

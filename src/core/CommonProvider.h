@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "AuditLog.h"
+#include "CsvReader.h"
 #include "DatabaseFactory.h"
 #include "ExportFiles.h"
 #include "History.h"
@@ -337,9 +338,15 @@ class CommonProvider : public QObject {
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws,
     // or when the commit fails (then the whole transaction is rolled back and the
-    // reason is in lastError()). Calls may nest; the outermost one commits.
+    // reason is in lastError()). Calls may nest; the outermost one commits. Every
+    // write of the program goes through here: before the commit, the file at the
+    // database's name must still be the file the connection opened, or nothing is
+    // stored (DatabaseFile::ReplacedWhileSaving).
     template <typename Work>
     bool inTransaction(Work&& work);
+    // Called just before each outermost commit (a seam: a test changes the world
+    // there as another program could).
+    std::function<void()> beforeCommit;
 
     // ---- Senior JCO review ------------------------------------------------------
     // True while a review is being stored; another submission meanwhile does nothing.
@@ -476,6 +483,13 @@ class CommonProvider : public QObject {
     bool beginTransaction();
     bool commitTransaction();
     void rollbackTransaction();
+    // The personnel import of the rows `read` hands over (from a file or a text);
+    // `totalBytes` for the progress, `fileName` to name the file when reading fails,
+    // `source` for the audit log's entry.
+    PersonnelImport::Outcome importPersonnelRows(
+        const std::function<Csv::ReadResult(const Csv::RowHandler&)>& read, qint64 totalBytes,
+        const QString& fileName, const ImportProgress& progress, const std::atomic_bool* cancel,
+        const QString& source);
 
   private:
     // Leaves a transaction whose commit failed: rolls all of it back and makes sure

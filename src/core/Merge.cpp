@@ -1,8 +1,11 @@
 #include "Merge.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 #include <QSet>
 
+#include "PlainErrors.h"
 #include "Schema.h"
 
 namespace Merge {
@@ -33,8 +36,14 @@ std::optional<QString> whyNotOurs(SQLite::Database& database) {
                 }
             }
         }
+    } catch (const SQLite::Exception& e) {
+        // SQLite's own words are plain enough for a file that is no database at all.
+        if ((e.getErrorCode() & 0xff) == SQLITE_NOTADB) {
+            return QString::fromUtf8(e.what());
+        }
+        return PlainErrors::reason(e);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return PlainErrors::reason(e);
     }
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 #include "Log.h"
 #include "Settings.h"
 
@@ -71,6 +73,18 @@ std::optional<QString> refusal(const QString& password) {
     }
     if (password.trimmed().isEmpty()) {
         return QStringLiteral("the password is only blanks");
+    }
+    const bool control = std::any_of(password.cbegin(), password.cend(),
+                                     [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (control) {
+        return QStringLiteral(
+            "the password holds a control character (a tab, a line end or the like), which "
+            "cannot be typed at the login");
+    }
+    // Characters as a person types them: a character outside the Basic Multilingual
+    // Plane counts once.
+    if (password.toUcs4().size() < kMinimumLength) {
+        return QStringLiteral("the password is shorter than %1 characters").arg(kMinimumLength);
     }
     return std::nullopt;
 }

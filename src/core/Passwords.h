@@ -24,8 +24,13 @@ bool allRolePasswordsSet();
 // The secrets not configured yet, in the order user, admin, jco, questionnaire.
 QList<Secret> missing();
 
-// Why `password` cannot be a password (empty, or nothing but blanks); nothing
-// when it can.
+// Fewest characters of a new password. Passwords stored before this rule keep
+// working: it is checked when a password is set, never when one is verified.
+inline constexpr int kMinimumLength = 8;
+
+// Why `password` cannot be a new password (empty, nothing but blanks, holding a
+// control character that nobody can type into the login field, or shorter than
+// kMinimumLength characters); nothing when it can.
 std::optional<QString> refusal(const QString& password);
 
 // Hashes and stores a new password. Refuses what refusal() refuses. On failure

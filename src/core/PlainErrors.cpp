@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
+#include <QRegularExpression>
 
 namespace PlainErrors {
 
@@ -66,12 +67,36 @@ QString missingTable(const QString& message) {
         .arg(message.mid(prefix.size()));
 }
 
+// "table Users has no column named simcardstatus", "no such column: simcount": a
+// file whose table lacks one of the program's columns.
+QString missingColumn(const QString& message) {
+    static const QRegularExpression noColumnNamed(
+        QStringLiteral("^table (\\S+) has no column named (\\S+)$"));
+    if (const auto match = noColumnNamed.match(message); match.hasMatch()) {
+        return QStringLiteral(
+                   "the database's %1 table has no column %2: the file is incomplete or not "
+                   "this program's database")
+            .arg(match.captured(1), match.captured(2));
+    }
+    static const QString prefix = QStringLiteral("no such column: ");
+    if (message.startsWith(prefix)) {
+        return QStringLiteral(
+                   "the database has no column %1: the file is incomplete or not this "
+                   "program's database")
+            .arg(message.mid(prefix.size()));
+    }
+    return {};
+}
+
 }  // namespace
 
 QString sqliteReason(int extendedCode, const QString& message) {
     QString plain = fileReason(extendedCode);
     if (plain.isEmpty()) {
         plain = missingTable(message);
+    }
+    if (plain.isEmpty()) {
+        plain = missingColumn(message);
     }
     return plain.isEmpty() ? message : plain;
 }

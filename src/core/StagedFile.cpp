@@ -97,8 +97,10 @@ bool StagedFile::fail(const QString& what, int error) {
     return false;
 }
 
+int (*StagedFile::flushCall)(int) = ::fsync;
+
 bool StagedFile::sync() {
-    if (::fsync(m_fd) != 0) {
+    if (flushCall(m_fd) != 0) {
         return fail(QStringLiteral("cannot write %1").arg(temporaryPath()), errno);
     }
     return true;

@@ -29,6 +29,9 @@ class StagedFile {
 
     // Flushes the content to the disk; false with error() when that fails.
     bool sync();
+    // How sync() flushes: fsync(2). A seam: a test puts a call that fails in its
+    // place to see that nothing appears when the flush fails.
+    static int (*flushCall)(int fd);
 
     enum class Link { Done, Taken, Failed };
     // Gives the synced file the name `name` in its folder. Taken: something has

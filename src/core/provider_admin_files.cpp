@@ -9,6 +9,7 @@
 #include "CriteriaRules.h"
 #include "Csv.h"
 #include "ExportFiles.h"
+#include "ImportFile.h"
 #include "Log.h"
 #include "Paths.h"
 #include "QuestionnaireCsv.h"
@@ -60,15 +61,10 @@ std::optional<QByteArray> CommonProvider::readImportFile(const QString& path, co
         outcome = refuseImport(refusal);
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setLastError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        outcome = refuseImport(what + QStringLiteral(": ") + lastError());
-        return std::nullopt;
-    }
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setLastError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    ImportFile file(path, ImportFile::kAdminFileMaxBytes);
+    std::optional<QByteArray> text = file.readAll();
+    if (!text) {
+        setLastError(QStringLiteral("cannot read %1: %2").arg(path, file.error()));
         outcome = refuseImport(what + QStringLiteral(": ") + lastError());
         return std::nullopt;
     }

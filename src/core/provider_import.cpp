@@ -6,10 +6,13 @@
 
 #include "CommonProvider.h"
 #include "CsvReader.h"
+#include "DatabaseFile.h"
+#include "ImportFile.h"
 #include "Log.h"
 #include "PlainErrors.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
+#include "SoldierIndex.h"
 
 namespace {
 
@@ -19,6 +22,8 @@ using Status = PersonnelImport::Outcome::Status;
 // Rows between two progress reports: often enough for a smooth bar and a
 // responsive screen, rarely enough to cost nothing.
 constexpr qint64 kProgressRows = 256;
+// ... or bytes, when rows are long.
+constexpr qint64 kProgressBytes = qint64(4) * 1024 * 1024;
 
 std::string insertSoldierSql() {
     std::string columns;
@@ -32,6 +37,19 @@ std::string insertSoldierSql() {
         marks += '?';
     }
     return "INSERT INTO Users (" + columns + ") VALUES (" + marks + ")";
+}
+
+// The message of a file the reader refused. A quote never closed swallows every
+// row after it, so the file is refused with the row where it began.
+QString readFailure(const Csv::ReadResult& read, const QString& fileName) {
+    switch (read.fault) {
+        case Csv::Fault::UnclosedQuote:
+            return read.error + QStringLiteral("; nothing imported");
+        case Csv::Fault::Unreadable:
+            return QStringLiteral("NOTHING IMPORTED: cannot read %1: %2").arg(fileName, read.error);
+        default:
+            return QStringLiteral("NOTHING IMPORTED: ") + read.error;
+    }
 }
 
 Outcome refused(Status status, const QString& message) {
@@ -52,39 +70,38 @@ PersonnelImport::Outcome CommonProvider::importPersonnel(const QString& path,
         qCDebug(lcDiag) << "import refused, not a personnel file:" << path;
         return refused(Status::NotPersonnelFile, PersonnelImport::NotPersonnelFile);
     }
-    QByteArray text;
-    QString reason;
-    if (QFileInfo(path).isDir()) {
-        reason = QStringLiteral("it is a folder");
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
-        } else {
-            text = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                reason = file.errorString();
-            }
-        }
-    }
-    if (!reason.isEmpty()) {
-        const QString message = QStringLiteral("NOTHING IMPORTED: cannot read %1: %2")
-                                    .arg(QFileInfo(path).fileName(), reason);
+    const QString name = QFileInfo(path).fileName();
+    ImportFile file(path, ImportFile::kPersonnelMaxBytes);
+    if (!file.ok()) {
+        const QString message =
+            QStringLiteral("NOTHING IMPORTED: cannot read %1: %2").arg(name, file.error());
         qCWarning(lcDiag) << message;
         return refused(Status::Unreadable, message);
     }
-    qCDebug(lcDiag) << "importing" << path << text.size() << "bytes";
-    return importPersonnelText(text, progress, cancel, QFileInfo(path).absoluteFilePath());
+    qCDebug(lcDiag) << "importing" << path << file.size() << "bytes";
+    return importPersonnelRows(
+        [&file](const Csv::RowHandler& onRow) { return Csv::read(file, onRow); }, file.size(), name,
+        progress, cancel, QFileInfo(path).absoluteFilePath());
 }
 
 PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text,
                                                              const ImportProgress& progress,
                                                              const std::atomic_bool* cancel,
                                                              const QString& source) {
+    return importPersonnelRows(
+        [text](const Csv::RowHandler& onRow) { return Csv::read(text, onRow); }, text.size(),
+        QString(), progress, cancel, source);
+}
+
+PersonnelImport::Outcome CommonProvider::importPersonnelRows(
+    const std::function<Csv::ReadResult(const Csv::RowHandler&)>& read, qint64 totalBytes,
+    const QString& fileName, const ImportProgress& progress, const std::atomic_bool* cancel,
+    const QString& source) {
     Outcome outcome;
     if (!requireDatabase()) {
         return refused(Status::Failed, QStringLiteral("NOTHING IMPORTED: ") + lastError());
     }
+    setLastError(QString());
     isInserting = true;
     notifyListeners();
 
@@ -94,16 +111,13 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
     Status status = Status::Imported;
     const bool stored = inTransaction([&] {
         // The first stored soldier of each army number, compared in lower case.
-        QHash<QString, qint64> soldiers;
+        SoldierIndex soldiers;
         {
             PreparedStatement stored(*database, "SELECT count(*) FROM Users");
             soldiers.reserve(stored.next() ? stored.int64(0) : 0);
             PreparedStatement query(*database, "SELECT id, army_no FROM Users ORDER BY id");
             while (query.next()) {
-                const QString key = query.text(1).toLower();
-                if (!soldiers.contains(key)) {
-                    soldiers.insert(key, query.int64(0));
-                }
+                soldiers.addFirst(query.text(1), query.int64(0));
             }
         }
         QSet<QString> battalions;
@@ -129,8 +143,8 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
                 ++counts.skipped;
                 return;
             }
-            const auto found = soldiers.constFind(row->army_no.toLower());
-            if (found == soldiers.cend()) {
+            const std::optional<qint64> found = soldiers.find(row->army_no);
+            if (!found) {
                 for (size_t i = 0; i < columns.size(); ++i) {
                     addSoldier.bindText(int(i) + 1, (*row).*columns[i].field);
                 }
@@ -153,14 +167,17 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             }
             lastRow = std::move(row);
         };
+        // A file that grew while it was read ends later than its size said.
+        qint64 readBytes = 0;
         const auto report = [&](qint64 bytes) {
+            readBytes = bytes;
             if (progress) {
-                progress({std::max<qint64>(rows, 0), bytes, text.size()});
+                progress({std::max<qint64>(rows, 0), bytes, std::max(totalBytes, bytes)});
             }
         };
         const auto cancelled = [&] { return cancel && cancel->load(std::memory_order_relaxed); };
 
-        const Csv::ReadResult read = Csv::read(text, [&](const QStringList& cells, qsizetype at) {
+        const Csv::ReadResult rowsRead = read([&](const QStringList& cells, qsizetype at) {
             if (++rows == 0) {
                 return true;  // the header, whatever it holds
             }
@@ -175,7 +192,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
                 status = Status::Failed;
                 return false;
             }
-            if (rows % kProgressRows == 0) {
+            if (rows % kProgressRows == 0 || at - readBytes >= kProgressBytes) {
                 report(at);
             }
             if (cancelled()) {
@@ -184,8 +201,8 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             }
             return true;
         });
-        if (!read.ok) {
-            failure = read.error;
+        if (!rowsRead.ok) {
+            failure = readFailure(rowsRead, fileName);
             status = Status::Unreadable;
             return false;
         }
@@ -196,7 +213,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
             status = Status::NoSoldiers;
             return false;
         }
-        report(text.size());
+        report(std::max(readBytes, totalBytes));
         if (cancelled()) {
             status = Status::Cancelled;
             return false;
@@ -211,14 +228,18 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
         outcome.counts = counts;
         outcome.lastRow = std::move(lastRow);
         outcome.message = PersonnelImport::countsLine(counts);
-    } else if (status == Status::Imported) {
-        // Every row was handled, but the statements or the commit failed: none is stored.
+    } else if (status == Status::Imported ||
+               (status == Status::Failed && lastError() == DatabaseFile::ReplacedWhileSaving)) {
+        // Every row was handled, but the statements or the commit failed (or the
+        // database file was replaced under them): none is stored.
         outcome.status = Status::Failed;
         outcome.message = QStringLiteral("NOTHING IMPORTED: ") + lastError();
     } else if (status == Status::NoSoldiers) {
         outcome.message = PersonnelImport::NoSoldiers;
     } else if (status == Status::Cancelled) {
         outcome.message = QStringLiteral("IMPORT CANCELLED: NOTHING IMPORTED");
+    } else if (status == Status::Unreadable) {
+        outcome.message = failure;
     } else {
         outcome.message =
             QStringLiteral("NOTHING IMPORTED: ") + (failure.isEmpty() ? lastError() : failure);

@@ -1,14 +1,22 @@
 // Another installation's soldiers brought into this database.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "CommonProvider.h"
 #include "History.h"
 #include "Log.h"
 #include "Migration.h"
+#include "PlainErrors.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
 
@@ -29,13 +37,123 @@ std::string marks(qsizetype count) {
 // Opens `path` for reading only. The path is absolute, so it is never taken for
 // a URI with options; the other file's schema is not trusted to run functions. The
 // connection serves this thread only, so it needs no mutex of its own.
-std::unique_ptr<SQLite::Database> openForReading(const QFileInfo& file) {
-    auto source =
-        std::make_unique<SQLite::Database>(QFile::encodeName(file.absoluteFilePath()).toStdString(),
-                                           SQLite::OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+std::unique_ptr<SQLite::Database> openForReading(const QString& path, int flags) {
+    auto source = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(),
+                                                     flags | SQLITE_OPEN_NOMUTEX);
     sqlite3_db_config(source->getHandle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(source->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return source;
+}
+
+// Whether SQLite, reading the file, would write beside it: to undo what a journal
+// left unfinished, or to keep the shared memory of a write-ahead log.
+bool needsAPrivateCopy(const QString& path) {
+    if (QFileInfo::exists(path + QStringLiteral("-journal")) ||
+        QFileInfo::exists(path + QStringLiteral("-wal"))) {
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // Bytes 18 and 19 of the header are 2 in a database in write-ahead-log mode.
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && (header[18] == 2 || header[19] == 2);
+}
+
+// Copies `from` to the new file `to` (owner only). The reason when it fails.
+std::optional<QString> copyFile(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) {
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const int out =
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    std::optional<QString> failure;
+    std::vector<char> buffer(1 << 20);
+    while (true) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            if (got < 0) {
+                failure = QString::fromLocal8Bit(std::strerror(errno));
+            }
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put < 0) {
+                failure = QString::fromLocal8Bit(std::strerror(errno));
+                break;
+            }
+            done += put;
+        }
+        if (failure) {
+            break;
+        }
+    }
+    ::close(in);
+    ::close(out);
+    return failure;
+}
+
+// The other installation's database, read without writing anything beside it.
+struct OtherDatabase {
+    std::unique_ptr<QTemporaryDir> copy;  // before `database`: it outlives the connection
+    std::unique_ptr<SQLite::Database> database;
+};
+
+// A file with a journal or a write-ahead log beside it is read from a private copy
+// of the three, in a folder of its own, where SQLite may undo or finish what was
+// left unfinished; any other file is opened read-only. The reason when it fails.
+std::optional<QString> openOther(const QFileInfo& file, OtherDatabase& other) {
+    const QString path = file.absoluteFilePath();
+    // A file this user may not read is said so before SQLite says "unable to open".
+    if (const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        fd < 0) {
+        return QStringLiteral("it cannot be read (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else {
+        ::close(fd);
+    }
+    try {
+        if (!needsAPrivateCopy(path)) {
+            other.database = openForReading(path, SQLite::OPEN_READONLY);
+            return std::nullopt;
+        }
+        other.copy = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                     QStringLiteral("/brevane-merge-XXXXXX"));
+        if (!other.copy->isValid()) {
+            return QStringLiteral("no private copy of it can be made (%1)")
+                .arg(other.copy->errorString());
+        }
+        const QString copy = other.copy->filePath(QStringLiteral("other.db"));
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+            if (!suffix.isEmpty() && !QFileInfo::exists(path + suffix)) {
+                continue;
+            }
+            if (const auto failure = copyFile(path + suffix, copy + suffix)) {
+                return QStringLiteral("no private copy of it can be made (%1)").arg(*failure);
+            }
+        }
+        other.database = openForReading(copy, SQLite::OPEN_READWRITE);
+        qCDebug(lcDiag) << "merging from a private copy of" << path;
+    } catch (const std::exception& e) {
+        return PlainErrors::reason(e);
+    }
+    return std::nullopt;
 }
 
 // A soldier as his history finds him: battalion and army number.
@@ -127,12 +245,11 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
     if (ours.exists() && ours.canonicalFilePath() == other.canonicalFilePath()) {
         return refuse(QStringLiteral("it is this database itself"));
     }
-    std::unique_ptr<SQLite::Database> source;
-    try {
-        source = openForReading(other);
-    } catch (const std::exception& e) {
-        return refuse(QString::fromUtf8(e.what()));
+    OtherDatabase opened;
+    if (const auto why = openOther(other, opened)) {
+        return refuse(*why);
     }
+    SQLite::Database* source = opened.database.get();
     if (const auto why = Merge::whyNotOurs(*source)) {
         return refuse(QStringLiteral("it is not a database of this program: ") + *why);
     }
@@ -142,7 +259,7 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
             return refuse(newer.section(QLatin1Char(':'), 0, 0));
         }
     } catch (const std::exception& e) {
-        return refuse(QString::fromUtf8(e.what()));
+        return refuse(PlainErrors::reason(e));
     }
 
     const QStringList& columns = Schema::columns(Schema::Users);

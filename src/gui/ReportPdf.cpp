@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -40,6 +41,9 @@ QString orNone(const QString& text) {
     return text.trimmed().isEmpty() ? Subscales::None : text;
 }
 
+// What a cell shows of a text too long to print whole.
+const QString kCutMark = QStringLiteral("\u2026");
+
 // A font for print. Any letter spacing keeps Qt from joining letters into ligatures
 // ("fi"), whose glyphs PDF readers cannot copy or search as the letters they stand
 // for; a tenth of a dot at 300 dots per inch is too little to see.
@@ -72,12 +76,21 @@ struct Piece {
     QTextBlock heading;  // the heading right above, if any
 };
 
+// What one table of the report holds, as the composer was given it.
+struct TableData {
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<int> percents;
+};
+
 // Builds the document with a cursor: texts are inserted as plain text, so nothing a
 // soldier or an operator typed can become markup.
 class Composer {
   public:
-    Composer(QTextDocument& document, const QSet<RowBreak>& breaks)
-        : m_cursor(&document), m_breaks(breaks) {
+    // `tables`, when given, receives what each table holds, by table number.
+    Composer(QTextDocument& document, const QSet<RowBreak>& breaks,
+             QHash<int, TableData>* tables = nullptr)
+        : m_cursor(&document), m_breaks(breaks), m_tables_out(tables) {
         m_body = textFormat(AppFonts::nunitoSans(), 9.5, kText);
         m_label = textFormat(AppFonts::roboto(QFont::Medium), 9, kDarkBlue);
         m_heading = textFormat(AppFonts::roboto(QFont::Bold), 12.5, kDarkBlue);
@@ -162,12 +175,20 @@ class Composer {
         table(headers, rows, percents);
     }
 
+    // Rows `from` to `to` of table `number` alone, as one piece at the top of the
+    // document, the way a piece of it that begins a page is laid out.
+    void window(int number, const TableData& data, int from, int to) {
+        piece(number, data.headers, data.rows, data.percents, from, to, false, QTextBlock());
+    }
+
   private:
     // The table in pieces, a new page before each piece but the first.
     void table(const QStringList& headers, const QList<QStringList>& rows,
                const QList<int>& percents) {
         const int number = m_tables++;
-        const int columns = int(percents.size());
+        if (m_tables_out) {
+            m_tables_out->insert(number, {headers, rows, percents});
+        }
         int from = 0;
         while (from < rows.size()) {
             int to = from + 1;
@@ -182,29 +203,37 @@ class Composer {
                 format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
                 at.setBlockFormat(format);
             }
-            QTextTableFormat format = tableFormat(percents);
-            if (newPage && from > 0) {
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            }
-            const int headerRows = headers.isEmpty() ? 0 : 1;
-            format.setHeaderRowCount(headerRows);
             m_cursor.insertBlock(QTextBlockFormat());
-            QTextTable* table = m_cursor.insertTable(to - from + headerRows, columns, format);
-            for (int c = 0; c < headers.size(); ++c) {
-                put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
-            }
-            for (int r = from; r < to; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                    put(table, r - from + headerRows, c, orNone(rows[r].value(c)),
-                        c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
-                }
-            }
-            m_pieces.append(
-                {table, number, from, headerRows > 0, from == 0 ? m_headingBlock : QTextBlock()});
-            leaveTable();
+            piece(number, headers, rows, percents, from, to, newPage && from > 0,
+                  from == 0 ? m_headingBlock : QTextBlock());
             from = to;
         }
         m_headingBlock = QTextBlock();
+    }
+
+    // Rows `from` to `to` as one table under the header row, at the cursor.
+    void piece(int number, const QStringList& headers, const QList<QStringList>& rows,
+               const QList<int>& percents, int from, int to, bool newPage,
+               const QTextBlock& heading) {
+        const int columns = int(percents.size());
+        QTextTableFormat format = tableFormat(percents);
+        if (newPage) {
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        }
+        const int headerRows = headers.isEmpty() ? 0 : 1;
+        format.setHeaderRowCount(headerRows);
+        QTextTable* table = m_cursor.insertTable(to - from + headerRows, columns, format);
+        for (int c = 0; c < headers.size(); ++c) {
+            put(table, 0, c, headers[c], m_headerCell, kDarkBlue);
+        }
+        for (int r = from; r < to; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                put(table, r - from + headerRows, c, printedCell(orNone(rows[r].value(c))),
+                    c == 0 ? m_label : m_body, c == 0 ? kLabelShade : QColor());
+            }
+        }
+        m_pieces.append({table, number, from, headerRows > 0, heading});
+        leaveTable();
     }
 
     QTextTableFormat tableFormat(const QList<int>& percents) const {
@@ -245,6 +274,7 @@ class Composer {
 
     QTextCursor m_cursor;
     const QSet<RowBreak>& m_breaks;
+    QHash<int, TableData>* m_tables_out;
     QList<Piece> m_pieces;
     int m_tables = 0;
     QTextBlock m_headingBlock;
@@ -268,23 +298,47 @@ std::pair<qreal, qreal> rowExtent(QAbstractTextDocumentLayout* layout, QTextTabl
     return {top, bottom};
 }
 
-// The first row of a table that a page break cuts in two (or that a page break
-// parts from the heading above it); nothing when none is. A row taller than half a
-// page may be cut.
-std::optional<RowBreak> firstCutRow(QTextDocument& document, const QList<Piece>& pieces,
-                                    qreal pageHeight) {
+// Where each data row of the tables lies in the laid out document, in document
+// order; the top of a table's first row includes the heading that goes with it.
+struct RowPlace {
+    RowBreak row;  // table number, data row
+    qreal top;
+    qreal bottom;
+    bool withHeading;  // the first data row of a table, kept with its heading
+};
+
+QList<RowPlace> rowPlaces(QTextDocument& document, const QList<Piece>& pieces) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const auto page = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    QList<RowPlace> places;
     for (const Piece& piece : pieces) {
         const int first = piece.hasHeader ? 1 : 0;
         for (int row = first; row < piece.table->rows(); ++row) {
             auto [top, bottom] = rowExtent(layout, piece.table, row);
-            if (row == first && piece.heading.isValid()) {
+            const bool withHeading = row == first && piece.heading.isValid();
+            if (withHeading) {
                 top = std::min(top, layout->blockBoundingRect(piece.heading).top());
             }
-            if (page(top) != page(bottom - 1) && bottom - top < pageHeight / 2) {
-                return RowBreak{piece.tableNumber, piece.firstRow + row - first};
-            }
+            places.append({RowBreak{piece.tableNumber, piece.firstRow + row - first}, top, bottom,
+                           withHeading});
+        }
+    }
+    return places;
+}
+
+// Whether a page break cuts a row from `top` to `bottom` in two. A row taller than
+// half a page may be cut.
+bool isCut(qreal top, qreal bottom, qreal pageHeight) {
+    const auto page = [&](qreal y) { return std::floor(y / pageHeight); };
+    return page(top) != page(bottom - 1) && bottom - top < pageHeight / 2;
+}
+
+// The first row of a table that a page break cuts in two (or that a page break
+// parts from the heading above it); nothing when none is.
+std::optional<RowPlace> firstCutRow(QTextDocument& document, const QList<Piece>& pieces,
+                                    qreal pageHeight) {
+    for (const RowPlace& place : rowPlaces(document, pieces)) {
+        if (isCut(place.top, place.bottom, pageHeight)) {
+            return place;
         }
     }
     return std::nullopt;
@@ -372,12 +426,16 @@ QString dateText(const QDateTime& when) {
 
 namespace {
 
-QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
-                         const QSet<RowBreak>& breaks) {
-    const UsersModal& s = report.soldier;
+void setUp(QTextDocument& document) {
     document.setDefaultFont(textFormat(AppFonts::nunitoSans(), 9.5, kText).font());
     document.setDocumentMargin(0);
-    Composer c(document, breaks);
+}
+
+QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
+                         const QSet<RowBreak>& breaks, QHash<int, TableData>* tables = nullptr) {
+    const UsersModal& s = report.soldier;
+    setUp(document);
+    Composer c(document, breaks, tables);
 
     c.banner(QStringLiteral("BREVANE SUPPORT SYSTEM"), QStringLiteral("INDIVIDUAL REPORT"));
 
@@ -500,28 +558,94 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
     return c.pieces();
 }
 
-// The report laid out on pages of `page` (device units of `device`), with a new
-// page before every table row that would otherwise be cut.
-std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice* device,
-                                       const QSizeF& page) {
-    QSet<RowBreak> breaks;
-    for (;;) {
-        auto document = std::make_unique<QTextDocument>();
-        // Laid out once, when whole: a layout that exists while the text goes in lays
-        // out again after every insertion.
-        const QList<Piece> pieces = composeWith(*document, report, breaks);
-        document->documentLayout()->setPaintDevice(device);
-        document->setPageSize(page);
-        const std::optional<RowBreak> cut = firstCutRow(*document, pieces, page.height());
-        // A row cut again after a new page before it is taller than what is left.
-        if (!cut || breaks.contains(*cut)) {
-            return document;
+// Laid out once, when whole: a layout that exists while the text goes in lays out
+// again after every insertion.
+void layOutOn(QTextDocument& document, QPaintDevice* device, const QSizeF& page) {
+    document.documentLayout()->setPaintDevice(device);
+    document.setPageSize(page);
+}
+
+// The new pages table `number` needs from data row `from` on, which begins a page:
+// worked out on a few pages of the table at a time, each laid out alone from the top
+// of a page (rows from a new page on lie as they would after the pages before), so
+// the time grows with the table's length. A row that begins a page of such a piece
+// is where the next one starts.
+void breaksOfTable(int number, const TableData& data, int from, QPaintDevice* device,
+                   const QSizeF& page, QSet<RowBreak>& breaks) {
+    const int rows = int(data.rows.size());
+    const qreal height = page.height();
+    constexpr int kFirstWindow = 48;
+    int window = kFirstWindow;
+    while (from < rows) {
+        const int to = std::min(from + window, rows);
+        QTextDocument document;
+        setUp(document);
+        Composer composer(document, {});
+        composer.window(number, data, from, to);
+        layOutOn(document, device, page);
+        const QList<RowPlace> places = rowPlaces(document, composer.pieces());
+        const auto cut = std::find_if(places.cbegin() + 1, places.cend(), [&](const RowPlace& p) {
+            return isCut(p.top, p.bottom, height);
+        });
+        if (cut != places.cend()) {
+            breaks.insert(cut->row);
+            from = cut->row.second;
+            continue;
         }
-        breaks.insert(*cut);
+        if (to == rows) {
+            return;
+        }
+        // No row cut: go on from the first row on the last page laid out, whose page
+        // may go on with rows beyond this window.
+        const qreal lastPage = std::floor(places.constLast().top / height);
+        const auto onLastPage =
+            std::find_if(places.cbegin(), places.cend(),
+                         [&](const RowPlace& p) { return std::floor(p.top / height) == lastPage; });
+        if (onLastPage == places.cbegin()) {
+            window *= 2;  // all on one page: take more rows
+        } else {
+            from = onLastPage->row.second;
+            window = kFirstWindow;
+        }
     }
 }
 
 }  // namespace
+
+std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice* device,
+                                      const QSizeF& page) {
+    QSet<RowBreak> breaks;
+    for (;;) {
+        auto document = std::make_unique<QTextDocument>();
+        QHash<int, TableData> tables;
+        const QList<Piece> pieces = composeWith(*document, report, breaks, &tables);
+        layOutOn(*document, device, page);
+        const std::optional<RowPlace> cut = firstCutRow(*document, pieces, page.height());
+        // A row cut again after a new page before it is taller than what is left.
+        if (!cut || breaks.contains(cut->row)) {
+            return document;
+        }
+        breaks.insert(cut->row);
+        // The rest of a table that goes on over pages is worked out a few pages at a
+        // time; the next layout of the whole checks it and goes on after it.
+        if (!cut->withHeading && tables.contains(cut->row.first)) {
+            breaksOfTable(cut->row.first, tables.value(cut->row.first), cut->row.second, device,
+                          page, breaks);
+        }
+    }
+}
+
+QString printedCell(const QString& text) {
+    if (text.size() <= kMaxCellCharacters) {
+        return text;
+    }
+    qsizetype keep = kMaxCellCharacters;
+    // Never half of a character beyond U+FFFF.
+    if (text.at(keep - 1).isHighSurrogate()) {
+        --keep;
+    }
+    return text.left(keep) + kCutMark;
+}
 
 void compose(QTextDocument& document, const SoldierReport& report) {
     composeWith(document, report, {});
@@ -538,18 +662,19 @@ QByteArray render(const SoldierReport& report) {
                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
         writer.setCreator(QStringLiteral("Brevane Support System"));
-        writer.setTitle(QStringLiteral("BREVANE REPORT ") + report.soldier.army_no);
+        writer.setTitle(QStringLiteral("BREVANE REPORT ") + printedCell(report.soldier.army_no));
 
         const qreal footer = kFooterPt * kResolution / 72.0;
         const QSizeF body(writer.width(), writer.height() - footer);
-        const std::unique_ptr<QTextDocument> laid = laidOut(report, &writer, body);
+        const std::unique_ptr<QTextDocument> laid = layOut(report, &writer, body);
         QTextDocument& document = *laid;
         const int pages = document.pageCount();
 
         QPainter painter(&writer);
         const QFont footerFont = printFont(AppFonts::roboto(), 7.5);
-        const QString who = report.soldier.army_no + QStringLiteral("  ") + report.soldier.rank +
-                            QLatin1Char(' ') + report.soldier.name;
+        const QString who =
+            printedCell(report.soldier.army_no + QStringLiteral("  ") + report.soldier.rank +
+                        QLatin1Char(' ') + report.soldier.name);
         for (int page = 0; page < pages; ++page) {
             if (page > 0) {
                 writer.newPage();
@@ -564,10 +689,15 @@ QByteArray render(const SoldierReport& report) {
             painter.drawLine(strip.topLeft(), strip.topRight());
             painter.setPen(kDarkBlue);
             painter.setFont(footerFont);
-            painter.drawText(strip, Qt::AlignLeft | Qt::AlignBottom,
-                             QStringLiteral("BREVANE SUPPORT SYSTEM   ") + who);
-            painter.drawText(strip, Qt::AlignRight | Qt::AlignBottom,
-                             QStringLiteral("PAGE %1 OF %2").arg(page + 1).arg(pages));
+            const QString pageText = QStringLiteral("PAGE %1 OF %2").arg(page + 1).arg(pages);
+            // A long name stops short of the page number.
+            const int room = int(strip.width()) - painter.fontMetrics().horizontalAdvance(
+                                                      pageText + QStringLiteral("    "));
+            painter.drawText(
+                strip, Qt::AlignLeft | Qt::AlignBottom,
+                painter.fontMetrics().elidedText(QStringLiteral("BREVANE SUPPORT SYSTEM   ") + who,
+                                                 Qt::ElideRight, room));
+            painter.drawText(strip, Qt::AlignRight | Qt::AlignBottom, pageText);
         }
         painter.end();
     }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
+#include <memory>
 
 #include "ExportFiles.h"
 #include "SoldierReport.h"
 
 class CommonProvider;
+class QPaintDevice;
 class QTextDocument;
 
 // The per-soldier report as an A4 PDF in the program's fonts: particulars, date,
@@ -15,8 +18,20 @@ class QTextDocument;
 // QGuiApplication and loadAppFonts().
 namespace ReportPdf {
 
+// Longest text of one cell in the report; a longer one is cut there and ends
+// with "…" (the stored data keeps it whole).
+inline constexpr qsizetype kMaxCellCharacters = 2000;
+// `text` as the report prints it: cut after kMaxCellCharacters characters.
+QString printedCell(const QString& text);
+
 // The report's text, laid out; every stored text goes in as plain text.
 void compose(QTextDocument& document, const SoldierReport& report);
+
+// The report laid out on pages of `page` (device units of `device`) as render()
+// prints it: no table row is cut by a page break unless it is taller than half a
+// page. Its time grows with the report's length, not with its square.
+std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice* device,
+                                      const QSizeF& page);
 
 // The PDF file's bytes.
 QByteArray render(const SoldierReport& report);

@@ -1,6 +1,8 @@
 // brevane-cli import-personnel and merge as a script sees them: the counts on
 // standard output, refusals on standard error with exit status 1.
 #include <SQLiteCpp/Database.h>
+#include <sys/stat.h>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,6 +78,14 @@ void TestCliImport::importRefusals_data() {
                                       "nothing was imported: the file is not UTF-8 text "
                                       "(invalid byte at offset %1)")
                                       .arg(header.size() + 5);
+    QTest::newRow("a quote never closed")
+        << "BREVANEAll-USERS.csv"
+        << header + "\r\n" + Csv::encode({soldierRow("1")}) + "\r\n2,NK,\"RAM\r\n" +
+               Csv::encode({soldierRow("3"), soldierRow("4")})
+        << "row 3: a quoted cell is never closed; nothing imported";
+    QTest::newRow("a pipe") << "fifo-BREVANEAll-USERS.csv" << QByteArray()
+                            << "nothing was imported: cannot read fifo-BREVANEAll-USERS.csv: it is "
+                               "not a regular file (a device, a pipe or a socket)";
 }
 
 void TestCliImport::importRefusals() {
@@ -85,7 +95,13 @@ void TestCliImport::importRefusals() {
     QTemporaryDir home;
     const QString db = home.path() + "/unit.db";
     QCOMPARE(runCli(home.path(), {"init", "--db", db}).exitCode, 0);
-    const QString file = writeBytes(home.path() + '/' + name, bytes);
+    QString file = home.path() + '/' + name;
+    if (name.startsWith("fifo")) {
+        // Nobody writes to it: reading would wait for ever.
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        writeBytes(file, bytes);
+    }
     const CliRun run = runCli(home.path(), {"import-personnel", "--db", db, file});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QString());

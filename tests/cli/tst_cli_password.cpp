@@ -30,10 +30,10 @@ void TestCliPassword::storesOnlyTheHash_data() {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("password");
     QTest::newRow("user, LF") << "user" << QByteArray("Sp ace,pw\nignored\n") << "Sp ace,pw";
-    QTest::newRow("admin, CR LF") << "admin" << QByteArray("adm1n\r\n") << "adm1n";
+    QTest::newRow("admin, CR LF") << "admin" << QByteArray("adm1n-pw\r\n") << "adm1n-pw";
     QTest::newRow("jco, no line end")
-        << "jco" << QByteArray("j\xC3\xA9") << QString::fromUtf8("j\u00e9");
-    QTest::newRow("questionnaire") << "questionnaire" << QByteArray("q q\n") << "q q";
+        << "jco" << QByteArray("j\xC3\xA9-secret") << QString::fromUtf8("j\u00e9-secret");
+    QTest::newRow("questionnaire") << "questionnaire" << QByteArray("q q q q q\n") << "q q q q q";
 }
 
 void TestCliPassword::storesOnlyTheHash() {
@@ -70,6 +70,16 @@ void TestCliPassword::refusals_data() {
         << QStringList{"admin"} << QByteArray("j\xE9\n") << 1 << "not valid UTF-8";
     QTest::newRow("cut in a character")
         << QStringList{"admin"} << QByteArray("ab\xE0\xA4\n") << 1 << "not valid UTF-8";
+    QTest::newRow("a tab inside") << QStringList{"admin"} << QByteArray("pass\tword\n") << 1
+                                  << "the password holds a control character";
+    QTest::newRow("a carriage return inside") << QStringList{"admin"} << QByteArray("pass\rword\n")
+                                              << 1 << "the password holds a control character";
+    QTest::newRow("a NUL inside") << QStringList{"admin"} << QByteArray("pass\0word\n", 10) << 1
+                                  << "the password holds a control character";
+    QTest::newRow("uu1") << QStringList{"admin"} << QByteArray("uu1\n") << 1
+                         << "the password is shorter than 8 characters";
+    QTest::newRow("7 characters") << QStringList{"admin"} << QByteArray("uu1uu1u\n") << 1
+                                  << "the password is shorter than 8 characters";
     QTest::newRow("nothing on input")
         << QStringList{"admin"} << QByteArray() << 1 << "the password is empty";
     QTest::newRow("unknown role") << QStringList{"root"} << QByteArray("pw\n") << 2

@@ -257,6 +257,16 @@ void TestChart::colours_data() {
     QTest::newRow("one row") << QList<QStringList>{{"ONLY", "0", "50"}}
                              << QStringList{"EXAM LEFT IN MID WAY", "EXAM NOT GIVEN", "ONLY"}
                              << QStringList{"#268CCA", "#268CCA", "#FF0000"};
+    // The boundary of the second-to-last rule: with two rows the lower one has it.
+    QTest::newRow("two rows") << QList<QStringList>{{"LOW", "0", "20"}, {"HIGH", "20", "50"}}
+                              << QStringList{"EXAM LEFT IN MID WAY", "EXAM NOT GIVEN", "LOW",
+                                             "HIGH"}
+                              << QStringList{"#268CCA", "#268CCA", "#F44336", "#FF0000"};
+    // A row named like an examination state, and two rows of one name: each once.
+    QTest::newRow("names repeated")
+        << QList<QStringList>{{"EXAM NOT GIVEN", "0", "10"}, {"X", "10", "20"}, {"X", "20", "50"}}
+        << QStringList{"EXAM LEFT IN MID WAY", "EXAM NOT GIVEN", "X"}
+        << QStringList{"#268CCA", "#268CCA", "#FF0000"};
     QTest::newRow("no rows") << QList<QStringList>{}
                              << QStringList{"EXAM LEFT IN MID WAY", "EXAM NOT GIVEN"}
                              << QStringList{"#268CCA", "#268CCA"};

@@ -15,7 +15,10 @@
 #include "DatabaseDigest.h"
 #include "Paths.h"
 #include "PersonnelCsv.h"
+#include "PlainErrors.h"
 #include "TestSupport.h"
+
+#include <sqlite3.h>
 
 using namespace DamagedEnvironment;
 
@@ -33,6 +36,7 @@ enum class Damage {
     Overwritten,
     NoCriteria,
     NoQuestionnaire,
+    NoColumn,  // Users without simcardstatus
 };
 
 enum class Operation { Read, Store, Import, Export, ReadCriteria, ReadQuestions };
@@ -90,6 +94,8 @@ class TestEnvironment : public QObject {
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("brevane.*=false")); }
     void damagedEnvironment_data();
     void damagedEnvironment();
+    void plainReasons_data();
+    void plainReasons();
 };
 
 void TestEnvironment::damagedEnvironment_data() {
@@ -119,7 +125,18 @@ void TestEnvironment::damagedEnvironment_data() {
     QTest::newRow("locked, read") << Damage::Locked << Operation::Read << false << inUse;
     QTest::newRow("locked, store") << Damage::Locked << Operation::Store << false << inUse;
     QTest::newRow("moved away and replaced, store")
-        << Damage::Replaced << Operation::Store << false << "moved, removed or replaced";
+        << Damage::Replaced << Operation::Store << false
+        << "the database file was replaced while the data was being saved; nothing was saved";
+    QTest::newRow("moved away and replaced, import")
+        << Damage::Replaced << Operation::Import << false
+        << "the database file was replaced while the data was being saved; nothing was saved";
+    QTest::newRow("read-only folder, import")
+        << Damage::ReadOnlyFolder << Operation::Import << false << "its folder";
+    QTest::newRow("a column missing, import")
+        << Damage::NoColumn << Operation::Import << false
+        << "the database's Users table has no column simcardstatus";
+    QTest::newRow("a column missing, store")
+        << Damage::NoColumn << Operation::Store << false << "has no column simcardstatus";
     QTest::newRow("overwritten, read")
         << Damage::Overwritten << Operation::Read << false << "is not this program's database";
     QTest::newRow("no Criteria") << Damage::NoCriteria << Operation::ReadCriteria << false
@@ -165,6 +182,9 @@ void TestEnvironment::damagedEnvironment() {
             }
             return true;
         }));
+        if (damage == Damage::NoColumn) {
+            exec(*p, QStringLiteral("ALTER TABLE Users DROP COLUMN simcardstatus"));
+        }
         if (damage == Damage::NoCriteria || damage == Damage::NoQuestionnaire) {
             exec(*p, damage == Damage::NoCriteria ? QStringLiteral("DROP TABLE Criteria")
                                                   : QStringLiteral("DROP TABLE Questionnaire"));
@@ -264,9 +284,62 @@ void TestEnvironment::damagedEnvironment() {
         QVERIFY2(startDatabase(p, db).ok, qPrintable(p.lastError()));
     }
     if (damage != Damage::NoCriteria && damage != Damage::NoQuestionnaire &&
-        damage != Damage::DownloadsAFile) {
+        damage != Damage::NoColumn && damage != Damage::DownloadsAFile) {
         QVERIFY2(run(p, operation, personnelFile, said), qPrintable(p.lastError() + said));
     }
+}
+
+// SQLite's result codes, primary and extended, and its messages about a file that
+// lacks the program's tables or columns, in the operator's words; other messages
+// keep their own.
+void TestEnvironment::plainReasons_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("plain");  // the start of the plain reason
+
+    const QString disk = QStringLiteral("the disk could not be read or written");
+    const QString inUse = QStringLiteral("the database is in use by another program");
+    QTest::newRow("I/O error") << SQLITE_IOERR << "disk I/O error" << disk;
+    QTest::newRow("I/O error while writing") << SQLITE_IOERR_WRITE << "disk I/O error" << disk;
+    QTest::newRow("I/O error on fsync") << SQLITE_IOERR_FSYNC << "disk I/O error" << disk;
+    QTest::newRow("busy") << SQLITE_BUSY << "database is locked" << inUse;
+    QTest::newRow("busy, snapshot") << SQLITE_BUSY_SNAPSHOT << "database is locked" << inUse;
+    QTest::newRow("locked") << SQLITE_LOCKED << "database table is locked" << inUse;
+    QTest::newRow("locked, shared cache")
+        << SQLITE_LOCKED_SHAREDCACHE << "database table is locked" << inUse;
+    QTest::newRow("full") << SQLITE_FULL << "database or disk is full"
+                          << "the disk is full";
+    QTest::newRow("read-only") << SQLITE_READONLY << "attempt to write a readonly database"
+                               << "the database file is read-only";
+    QTest::newRow("read-only, moved")
+        << SQLITE_READONLY_DBMOVED << "attempt to write a readonly database"
+        << "the database file was moved, removed or replaced";
+    QTest::newRow("read-only folder")
+        << SQLITE_READONLY_DIRECTORY << "attempt to write a readonly database"
+        << "the folder of the database is read-only";
+    QTest::newRow("cannot open") << SQLITE_CANTOPEN << "unable to open database file"
+                                 << "the database file or its folder cannot be opened";
+    QTest::newRow("not a database") << SQLITE_NOTADB << "file is not a database"
+                                    << "the file is not this program's database";
+    QTest::newRow("damaged") << SQLITE_CORRUPT << "database disk image is malformed"
+                             << "the database file is damaged";
+    QTest::newRow("a table missing") << SQLITE_ERROR << "no such table: Criteria"
+                                     << "the database has no Criteria table";
+    QTest::newRow("a column missing in an insert")
+        << SQLITE_ERROR << "table Users has no column named simcardstatus"
+        << "the database's Users table has no column simcardstatus";
+    QTest::newRow("a column missing in a query") << SQLITE_ERROR << "no such column: simcount"
+                                                 << "the database has no column simcount";
+    QTest::newRow("a refused value keeps its words") << SQLITE_CONSTRAINT << "refused by the test"
+                                                     << "refused by the test";
+}
+
+void TestEnvironment::plainReasons() {
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QString, plain);
+    const QString reason = PlainErrors::sqliteReason(code, message);
+    QVERIFY2(reason.startsWith(plain), qPrintable(reason));
 }
 
 QTEST_GUILESS_MAIN(TestEnvironment)

@@ -10,6 +10,7 @@
 #include "ExportFiles.h"
 #include "Paths.h"
 #include "PersonnelCsv.h"
+#include "QuestionnaireCsv.h"
 #include "TestSupport.h"
 
 namespace {
@@ -83,19 +84,29 @@ void TestExport::rowsAndEncoding() {
 void TestExport::timestamps_data() {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QString>("questionnaireStem");  // the stamp without its seconds
     QTest::newRow("afternoon") << QDateTime(QDate(2025, 12, 14), QTime(15, 7, 9))
-                               << "14-12-2025-03-07-09";
-    QTest::newRow("night") << QDateTime(QDate(2025, 1, 2), QTime(3, 7, 9)) << "02-01-2025-03-07-09";
+                               << "14-12-2025-03-07-09"
+                               << "14-12-2025-03-07-";
+    QTest::newRow("night") << QDateTime(QDate(2025, 1, 2), QTime(3, 7, 9)) << "02-01-2025-03-07-09"
+                           << "02-01-2025-03-07-";
     QTest::newRow("midnight") << QDateTime(QDate(2026, 3, 4), QTime(0, 0, 5))
-                              << "04-03-2026-12-00-05";
+                              << "04-03-2026-12-00-05"
+                              << "04-03-2026-12-00-";
     QTest::newRow("noon") << QDateTime(QDate(2026, 3, 4), QTime(12, 59, 59))
-                          << "04-03-2026-12-59-59";
+                          << "04-03-2026-12-59-59"
+                          << "04-03-2026-12-59-";
+    QTest::newRow("5 March 2025, 14:07:09")
+        << QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)) << "05-03-2025-02-07-09"
+        << "05-03-2025-02-07-";
 }
 
 void TestExport::timestamps() {
     QFETCH(QDateTime, when);
     QFETCH(QString, stamp);
+    QFETCH(QString, questionnaireStem);
     QCOMPARE(ExportFiles::timestamp(when), stamp);
+    QCOMPARE(QuestionnaireCsv::fileStem(when), questionnaireStem);
 }
 
 void TestExport::safeNameParts_data() {

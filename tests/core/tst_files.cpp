@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <cerrno>
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
 #include "ExportFiles.h"
 #include "Paths.h"
 #include "Schema.h"
+#include "StagedFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -53,6 +55,12 @@ class TestFiles : public QObject {
     void unfinishedFilesOfACrashAreRemoved();
     void takenNamesAreNeitherFollowedNorReplaced();
     void failedContentLeavesNothing();
+    void refusedOrFailedWriteLeavesNothing_data();
+    void refusedOrFailedWriteLeavesNothing();
+    void exportIsOwnerOnlyUnderAnyUmask_data();
+    void exportIsOwnerOnlyUnderAnyUmask();
+    void writerEncodesUtf8_data();
+    void writerEncodesUtf8();
     void fullDiskGivesTheSystemsReason();
     void newDatabaseLeavesOnlyItsFile();
     void readOfACutDatabaseFailsWithoutCrash();
@@ -178,6 +186,87 @@ void TestFiles::failedContentLeavesNothing() {
     QVERIFY2(written.error.endsWith(": database disk image is malformed"),
              qPrintable(written.error));
     QCOMPARE(entries(dir), QStringList());
+}
+
+void TestFiles::refusedOrFailedWriteLeavesNothing_data() {
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<bool>("flushFails");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a folder in the name")
+        << "sub/x" << false << "the file name sub/xBREVANEAll-USERS.csv holds a folder";
+    QTest::newRow("a folder above")
+        << "../x" << false << "the file name ../xBREVANEAll-USERS.csv holds a folder";
+    // The content never reached the disk: no name may promise it did.
+    QTest::newRow("the flush to the disk fails")
+        << "14-12-2025-03-07-09" << true << "Input/output error";
+}
+
+void TestFiles::refusedOrFailedWriteLeavesNothing() {
+    QFETCH(QString, stem);
+    QFETCH(bool, flushFails);
+    QFETCH(QString, error);
+    TempHome home;
+    const QString dir = home.path() + "/out";
+    QVERIFY(QDir().mkpath(dir + "/sub"));
+    if (flushFails) {
+        StagedFile::flushCall = [](int) {
+            errno = EIO;
+            return -1;
+        };
+    }
+    const auto written = ExportFiles::writeNew(dir, stem, kEnding, QByteArray("data"));
+    StagedFile::flushCall = ::fsync;
+    QVERIFY(!written.ok);
+    QVERIFY2(written.error.endsWith(error), qPrintable(written.error));
+    QCOMPARE(entries(dir), QStringList{"sub"});
+    QCOMPARE(entries(dir + "/sub"), QStringList());
+    QCOMPARE(entries(home.path()).filter(QStringLiteral("x")), QStringList());
+}
+
+// The file is made owner-only whatever the umask allows (folders that are there
+// already, as the Downloads folder is).
+void TestFiles::exportIsOwnerOnlyUnderAnyUmask_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("022") << 022;
+    QTest::newRow("077") << 077;
+    QTest::newRow("0277") << 0277;
+    QTest::newRow("0") << 0;
+}
+
+void TestFiles::exportIsOwnerOnlyUnderAnyUmask() {
+    QFETCH(int, mask);
+    TempHome home;
+    const QString dir = home.path() + "/out";
+    QVERIFY(QDir().mkpath(dir));
+    const mode_t before = ::umask(mode_t(mask));
+    const auto written = exportInto(dir);
+    ::umask(before);
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(unixMode(written.path), 0600);
+}
+
+// Texts are written as UTF-8, the first character beyond ASCII included.
+void TestFiles::writerEncodesUtf8_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("U+007F") << QString(QChar(0x7F)) << QByteArray("\x7F");
+    QTest::newRow("U+0080") << QString(QChar(0x80)) << QByteArray("\xC2\x80");
+    QTest::newRow("U+0081") << QString(QChar(0x81)) << QByteArray("\xC2\x81");
+    QTest::newRow("U+00E9 after ASCII")
+        << QString::fromUtf8("Jr\u00e9") << QByteArray("Jr\xC3\xA9");
+    QTest::newRow("beyond U+FFFF")
+        << QString::fromUtf8("\U0001F600") << QByteArray("\xF0\x9F\x98\x80");
+}
+
+void TestFiles::writerEncodesUtf8() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    TempHome home;
+    const auto written =
+        ExportFiles::writeNew(home.path(), "14-12-2025-03-07-09", kEnding,
+                              [&](ExportFiles::Writer& out) { out.append(QStringView(text)); });
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(readAll(written.path), bytes);
 }
 
 void TestFiles::fullDiskGivesTheSystemsReason() {

@@ -1,6 +1,7 @@
 // The personnel file read back into the database: what is stored, what is kept,
 // and that a refused, broken, failing or cancelled import stores nothing.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -8,8 +9,10 @@
 #include "Bootstrap.h"
 #include "CommonProvider.h"
 #include "Csv.h"
+#include "ImportFile.h"
 #include "PersonnelCsv.h"
 #include "Schema.h"
+#include "SoldierIndex.h"
 #include "TestSupport.h"
 #include "UsersReader.h"
 
@@ -100,6 +103,8 @@ class TestImport : public QObject {
     void rowMapping_data();
     void rowMapping();
     void armyNumbersIgnoreCase();
+    void soldierIndex_data();
+    void soldierIndex();
     void reviewRule_data();
     void reviewRule();
     void battalionsIgnoreCase();
@@ -294,6 +299,37 @@ void TestImport::armyNumbersIgnoreCase() {
     QCOMPARE(count(*p, Schema::Users), 2);
 }
 
+// The index of stored army numbers the import looks rows up in, at a formation's
+// size: every number found in any letter case, the first soldier of a number kept.
+void TestImport::soldierIndex_data() {
+    QTest::addColumn<QString>("lookedUp");
+    QTest::addColumn<qint64>("id");  // -1: not found
+    QTest::newRow("as stored") << "JC5000K" << qint64(5000);
+    QTest::newRow("lower case") << "jc5000k" << qint64(5000);
+    QTest::newRow("the first of two") << "JC7K" << qint64(7);
+    QTest::newRow("the last added") << "jc19999k" << qint64(19999);
+    QTest::newRow("non-ASCII in another case") << QString::fromUtf8("\u00c4b1") << qint64(-5);
+    QTest::newRow("a blank more") << "JC5000K " << qint64(-1);
+    QTest::newRow("absent") << "JC20000K" << qint64(-1);
+    QTest::newRow("empty, stored once") << "" << qint64(-7);
+}
+
+void TestImport::soldierIndex() {
+    QFETCH(QString, lookedUp);
+    QFETCH(qint64, id);
+    SoldierIndex index;
+    index.reserve(100);  // grows past it
+    for (qint64 i = 0; i < 20000; ++i) {
+        index.addFirst(QStringLiteral("JC%1K").arg(i), i);
+    }
+    index.addFirst(QStringLiteral("jc7k"), 99999);
+    index.addFirst(QString::fromUtf8("\u00e4B1"), -5);
+    index.addFirst(QString(), -7);
+    index.addFirst(QString(), -8);
+    QCOMPARE(index.size(), qsizetype(20002));
+    QCOMPARE(index.find(lookedUp).value_or(-1), id);
+}
+
 void TestImport::reviewRule_data() {
     QTest::addColumn<QString>("storedReview");
     QTest::addColumn<QString>("storedAnswers");
@@ -401,6 +437,36 @@ void TestImport::refusedFiles_data() {
         << Status::Unreadable << "NOTHING IMPORTED: the file is not UTF-8 text";
     QTest::newRow("a folder") << "folder-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
                               << "NOTHING IMPORTED: cannot read folder-BREVANEAll-USERS.csv";
+    // Ten soldiers, the second (row 3 of the file) with a quote that is never closed:
+    // it would swallow the seven rows after it.
+    QByteArray unclosed = header;
+    for (int i = 1; i <= 10; ++i) {
+        QStringList cells = soldierRow(QStringLiteral("Q%1").arg(i));
+        if (i == 2) {
+            cells[2] = QStringLiteral("\"RAM");
+        }
+        unclosed += "\r\n" + cells.join(',').toUtf8();
+    }
+    QTest::newRow("a quote never closed")
+        << "BREVANEAll-USERS.csv" << unclosed << Status::Unreadable
+        << "row 3: a quoted cell is never closed; nothing imported";
+    const QString notRegular =
+        QStringLiteral(": it is not a regular file (a device, a pipe or a socket)");
+    QTest::newRow("a pipe") << "fifo-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
+                            << "NOTHING IMPORTED: cannot read fifo-BREVANEAll-USERS.csv" +
+                                   notRegular;
+    QTest::newRow("a link to /dev/zero")
+        << "zero-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
+        << "NOTHING IMPORTED: cannot read zero-BREVANEAll-USERS.csv" + notRegular;
+    // Files of the largest size read and one byte more, all zero bytes (sparse, so
+    // they take no room): the first is read until its one row is too long, the
+    // second is not read at all.
+    QTest::newRow("largest file") << "sparse-BREVANEAll-USERS.csv" << QByteArray("0")
+                                  << Status::Unreadable
+                                  << "NOTHING IMPORTED: row 1 is longer than 8 MB";
+    QTest::newRow("one byte over the largest")
+        << "sparse-BREVANEAll-USERS.csv" << QByteArray("1") << Status::Unreadable
+        << "NOTHING IMPORTED: cannot read sparse-BREVANEAll-USERS.csv: it is larger than 1024 MB";
     QTest::newRow("missing") << "missing-BREVANEAll-USERS.csv" << QByteArray() << Status::Unreadable
                              << "NOTHING IMPORTED: cannot read missing-BREVANEAll-USERS.csv";
 }
@@ -416,6 +482,14 @@ void TestImport::refusedFiles() {
     const QString path = home.path() + '/' + name;
     if (name.startsWith("folder")) {
         QVERIFY(QDir().mkpath(path));
+    } else if (name.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (name.startsWith("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (name.startsWith("sparse")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ImportFile::kPersonnelMaxBytes + bytes.toInt()));
     } else if (!name.startsWith("missing")) {
         writeBytes(path, bytes);
     }

@@ -1,4 +1,5 @@
 // Passwords of the installation and the login check.
+#include <sodium.h>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,11 +14,28 @@ using Passwords::Secret;
 
 namespace {
 
+// A password stored by an earlier version, before a new one needed 8 characters:
+// its hash in the settings file as the program writes one.
+void storeEarlierPassword(Secret secret, const QString& password) {
+    QVERIFY(sodium_init() >= 0);
+    const QByteArray plain = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    QCOMPARE(
+        crypto_pwhash_str(hash, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE),
+        0);
+    auto settings = Settings::open();
+    settings->setValue(QStringLiteral("passwords/") + Passwords::name(secret),
+                       QString::fromLatin1(hash));
+    Settings::commit(*settings);
+}
+
+// One password set now, three shorter ones stored before the rule: all work.
 void configureAll() {
     QVERIFY(Passwords::set(Secret::User, "user pass"));
-    QVERIFY(Passwords::set(Secret::Admin, "Admin#1"));
-    QVERIFY(Passwords::set(Secret::Jco, QString::fromUtf8("jco-\u0939")));
-    QVERIFY(Passwords::set(Secret::Questionnaire, "q"));
+    storeEarlierPassword(Secret::Admin, "Admin#1");
+    storeEarlierPassword(Secret::Jco, QString::fromUtf8("jco-\u0939"));
+    storeEarlierPassword(Secret::Questionnaire, "q");
 }
 
 }  // namespace
@@ -100,7 +118,30 @@ void TestLogin::unusablePasswordsAreRefused_data() {
                                << "the password is only blanks";
     QTest::newRow("blanks and a tab") << " \t  "
                                       << "the password is only blanks";
-    QTest::newRow("blanks around a word") << " pass " << QString();
+    QTest::newRow("blanks around a word") << " password " << QString();
+    // Characters nobody can type into the login field.
+    const QString refusedControl = QStringLiteral(
+        "the password holds a control character (a tab, a line end or the like), which "
+        "cannot be typed at the login");
+    QTest::newRow("a tab inside") << "pass\tword" << refusedControl;
+    QTest::newRow("a carriage return at the end") << "password\r" << refusedControl;
+    QTest::newRow("a NUL inside") << QString("pass") + QChar(0) + QString("word") << refusedControl;
+    QTest::newRow("DEL") << "pass\x7Fword" << refusedControl;
+    QTest::newRow("C1 control U+0085") << QString("password") + QChar(0x85) << refusedControl;
+    QTest::newRow("no-break space is no control")
+        << QString("pass") + QChar(0xA0) + "word" << QString();
+    // At least 8 characters, a character beyond U+FFFF counting once.
+    const QString refusedShort = QStringLiteral("the password is shorter than 8 characters");
+    QTest::newRow("7 characters") << "uu1uu1u" << refusedShort;
+    QTest::newRow("8 characters") << "uu1uu1uu" << QString();
+    QTest::newRow("9 characters") << "uu1uu1uu1" << QString();
+    QTest::newRow("uu1") << "uu1" << refusedShort;
+    QTest::newRow("7 characters, one beyond U+FFFF")
+        << QString::fromUtf8("123456\U0001F600") << refusedShort;
+    QTest::newRow("8 characters, one beyond U+FFFF")
+        << QString::fromUtf8("1234567\U0001F600") << QString();
+    QTest::newRow("8 Devanagari characters")
+        << QString::fromUtf8("\u0939\u093F\u0928\u094D\u0926\u0940\u0939\u093F") << QString();
 }
 
 void TestLogin::unusablePasswordsAreRefused() {
@@ -113,7 +154,9 @@ void TestLogin::unusablePasswordsAreRefused() {
     QCOMPARE(Passwords::isSet(Secret::Jco), reason.isEmpty());
     if (reason.isEmpty()) {
         QVERIFY(Passwords::verify(Secret::Jco, password));
-        QVERIFY(!Passwords::verify(Secret::Jco, password.trimmed()));
+        if (password.trimmed() != password) {
+            QVERIFY(!Passwords::verify(Secret::Jco, password.trimmed()));
+        }
     }
 }
 
@@ -150,7 +193,7 @@ void TestLogin::eachRolePasswordCounts() {
     QFETCH(QStringList, missing);
     TempHome home;
     for (const int secret : configured) {
-        QVERIFY(Passwords::set(static_cast<Secret>(secret), "pw"));
+        QVERIFY(Passwords::set(static_cast<Secret>(secret), "password"));
     }
     QCOMPARE(Passwords::anyRolePasswordSet(), any);
     QCOMPARE(Passwords::allRolePasswordsSet(), all);

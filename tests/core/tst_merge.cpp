@@ -1,6 +1,7 @@
 // Another installation's database merged into this one: everything carried, a
 // soldier in both kept, a review taken over, and refusals that change nothing.
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,8 @@ class TestMerge : public QObject {
     void soldierInBoth();
     void refusals_data();
     void refusals();
+    void otherWithJournalOrLog_data();
+    void otherWithJournalOrLog();
     void failureStoresNothing();
 };
 
@@ -110,23 +113,38 @@ void TestMerge::soldierInBoth_data() {
     QTest::addColumn<QString>("ourArmyNo");
     QTest::addColumn<QStringList>("ourReview");  // isjcoreview, jcoreview, jcoanswervalue
     QTest::addColumn<QStringList>("theirReview");
+    // A second row of the same soldier in the other database: army number, then
+    // its review; empty for none.
+    QTest::addColumn<QStringList>("theirSecond");
     QTest::addColumn<QString>("expected");  // our review afterwards, as dumped
-    QTest::addColumn<bool>("updated");
+    QTest::addColumn<qint64>("updated");
+    QTest::addColumn<qint64>("skipped");
 
     const QStringList none{"0", "-1", ""};
     const QStringList ours{"1", "25.00", "5,5,5,5,5,5"};
     const QStringList theirs{"1", "30.00", "6,6,6,6,6,6"};
+    const QStringList noSecond;
     QTest::newRow("review only there taken over")
-        << "AB1" << none << theirs << "'1'|'30.00'|'6,6,6,6,6,6'" << true;
+        << "AB1" << none << theirs << noSecond << "'1'|'30.00'|'6,6,6,6,6,6'" << 1LL << 0LL;
     QTest::newRow("army number in another case")
-        << "ab1" << none << theirs << "'1'|'30.00'|'6,6,6,6,6,6'" << true;
-    QTest::newRow("never reviewed here (NULLs)")
-        << "AB1" << QStringList() << theirs << "'1'|'30.00'|'6,6,6,6,6,6'" << true;
+        << "ab1" << none << theirs << noSecond << "'1'|'30.00'|'6,6,6,6,6,6'" << 1LL << 0LL;
+    QTest::newRow("never reviewed here (NULLs)") << "AB1" << QStringList() << theirs << noSecond
+                                                 << "'1'|'30.00'|'6,6,6,6,6,6'" << 1LL << 0LL;
     QTest::newRow("reviewed in both: ours kept")
-        << "AB1" << ours << theirs << "'1'|'25.00'|'5,5,5,5,5,5'" << false;
+        << "AB1" << ours << theirs << noSecond << "'1'|'25.00'|'5,5,5,5,5,5'" << 0LL << 1LL;
     QTest::newRow("review only here kept")
-        << "AB1" << ours << none << "'1'|'25.00'|'5,5,5,5,5,5'" << false;
-    QTest::newRow("reviewed nowhere") << "AB1" << none << none << "'0'|'-1'|''" << false;
+        << "AB1" << ours << none << noSecond << "'1'|'25.00'|'5,5,5,5,5,5'" << 0LL << 1LL;
+    QTest::newRow("reviewed nowhere")
+        << "AB1" << none << none << noSecond << "'0'|'-1'|''" << 0LL << 1LL;
+    // Marked as reviewed there, though neither score nor ratings were kept.
+    QTest::newRow("only the review mark there")
+        << "AB1" << none << QStringList{"1", "-1", ""} << noSecond << "'1'|'-1'|''" << 1LL << 0LL;
+    // The first of two rows of the soldier there brings its review; the second
+    // (another letter case) changes nothing more.
+    QTest::newRow("twice there, the first review wins")
+        << "AB1" << none << QStringList{"1", "5.00", "6,6,6,0,0,0"}
+        << QStringList{"ab1", "1", "8.33", "10,0,0,0,0,0"} << "'1'|'5.00'|'6,6,6,0,0,0'" << 1LL
+        << 1LL;
 }
 
 // This database's row stays as it is (particulars, score, answers); only a review
@@ -135,8 +153,10 @@ void TestMerge::soldierInBoth() {
     QFETCH(QString, ourArmyNo);
     QFETCH(QStringList, ourReview);
     QFETCH(QStringList, theirReview);
+    QFETCH(QStringList, theirSecond);
     QFETCH(QString, expected);
-    QFETCH(bool, updated);
+    QFETCH(qint64, updated);
+    QFETCH(qint64, skipped);
     TempHome home;
     auto ours = seededProvider();
     Other other(home);
@@ -155,11 +175,19 @@ void TestMerge::soldierInBoth() {
                                                       {"isjcoreview", theirReview[0]},
                                                       {"jcoreview", theirReview[1]},
                                                       {"jcoanswervalue", theirReview[2]}}));
+    if (!theirSecond.isEmpty()) {
+        QVERIFY(other.provider.insertdata(Schema::Users, {{"army_no", theirSecond[0]},
+                                                          {"name", "Theirs Again"},
+                                                          {"bn", "8 NEW"},
+                                                          {"isjcoreview", theirSecond[1]},
+                                                          {"jcoreview", theirSecond[2]},
+                                                          {"jcoanswervalue", theirSecond[3]}}));
+    }
     const Merge::Outcome outcome = ours->mergeDatabase(other.path);
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QCOMPARE(outcome.counts.added, qint64(0));
-    QCOMPARE(outcome.counts.updated, qint64(updated ? 1 : 0));
-    QCOMPARE(outcome.counts.skipped, qint64(updated ? 0 : 1));
+    QCOMPARE(outcome.counts.updated, updated);
+    QCOMPARE(outcome.counts.skipped, skipped);
     QCOMPARE(scalar(*ours,
                     "SELECT quote(isjcoreview) || '|' || quote(jcoreview) || '|' || "
                     "quote(jcoanswervalue) FROM Users"),
@@ -189,6 +217,8 @@ void TestMerge::refusals_data() {
                               << "it is not a file";
     QTest::newRow("this database itself") << "self"
                                           << "it is this database itself";
+    QTest::newRow("a file this user may not read") << "mode-000"
+                                                   << "it cannot be read (Permission denied)";
 }
 
 void TestMerge::refusals() {
@@ -205,6 +235,12 @@ void TestMerge::refusals() {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == "self") {
         path = home.databaseFile();
+    } else if (kind == "mode-000") {
+        if (::geteuid() == 0) {
+            QSKIP("the superuser reads every file");
+        }
+        writeBytes(path, "whatever");
+        QVERIFY(QFile::setPermissions(path, {}));
     } else if (kind != "missing") {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         if (kind == "foreign") {
@@ -232,6 +268,85 @@ void TestMerge::refusals() {
     QCOMPARE(dump(*ours, Schema::Bataliyan), battalions);
     QCOMPARE(fileBytes(path), otherBefore);
     QCOMPARE(QFileInfo::exists(path), kind != "missing");
+}
+
+// The other installation's file left with a journal of an unfinished write (a
+// crash there), or kept in write-ahead-log mode with rows still in its log: what
+// it holds is merged, and nothing is written beside it (no new file, no change).
+void TestMerge::otherWithJournalOrLog_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("merged");  // army numbers that come over
+    QTest::newRow("a journal of an unfinished write") << "journal" << QStringList{"O1", "O2"};
+    QTest::newRow("write-ahead log with rows in the log")
+        << "wal" << QStringList{"O1", "O2", "W1", "W2"};
+    QTest::newRow("write-ahead log, no log file") << "wal-empty" << QStringList{"O1", "O2"};
+}
+
+void TestMerge::otherWithJournalOrLog() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, merged);
+    TempHome home;
+    auto ours = seededProvider();
+    // The other installation's files are made in a folder of their own, then copied
+    // beside ours, as they come from another computer.
+    const QString made = home.path() + QStringLiteral("/made.db");
+    {
+        SQLite::Database db(made.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (const QString& table : Schema::tables()) {
+            db.exec(Schema::createStatement(table).toStdString());
+        }
+        db.exec("INSERT INTO Users (army_no, bn) VALUES ('O1', '7 JAT'), ('O2', '7 JAT')");
+    }
+    const QString path = home.path() + QStringLiteral("/other.db");
+    QVERIFY(QFile::copy(made, path));
+    if (kind == "journal") {
+        // A write that spilled pages into the file before it was cut off.
+        SQLite::Database db(made.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA cache_size = 10");
+        db.exec("BEGIN");
+        for (int i = 0; i < 500; ++i) {
+            db.exec(QStringLiteral("INSERT INTO Users (army_no, name) VALUES ('J%1', '%2')")
+                        .arg(i)
+                        .arg(QString(300, QLatin1Char('x')))
+                        .toStdString());
+        }
+        QFile::remove(path);
+        QVERIFY(QFile::copy(made, path));
+        QVERIFY(QFile::copy(made + "-journal", path + "-journal"));
+        db.exec("ROLLBACK");
+    } else if (kind.startsWith("wal")) {
+        SQLite::Database db(made.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("PRAGMA journal_mode = WAL");
+        db.exec("PRAGMA wal_autocheckpoint = 0");
+        if (kind == "wal") {
+            db.exec("INSERT INTO Users (army_no, bn) VALUES ('W1', '7 JAT'), ('W2', '7 JAT')");
+        } else {
+            db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        QFile::remove(path);
+        QVERIFY(QFile::copy(made, path));
+        if (kind == "wal") {
+            QVERIFY(QFile::copy(made + "-wal", path + "-wal"));
+        }
+    }
+    const QStringList filesBefore = QDir(home.path()).entryList(QDir::Files, QDir::Name);
+    QHash<QString, QByteArray> bytesBefore;
+    for (const QString& name : filesBefore) {
+        if (name.startsWith("other.db")) {
+            bytesBefore.insert(name, fileBytes(home.path() + '/' + name));
+        }
+    }
+
+    const Merge::Outcome outcome = ours->mergeDatabase(path);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(scalar(*ours,
+                    "SELECT group_concat(army_no, ',') FROM (SELECT army_no FROM Users "
+                    "ORDER BY id)"),
+             merged.join(','));
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files, QDir::Name), filesBefore);
+    for (auto it = bytesBefore.cbegin(); it != bytesBefore.cend(); ++it) {
+        QVERIFY2(fileBytes(home.path() + '/' + it.key()) == it.value(), qPrintable(it.key()));
+    }
 }
 
 void TestMerge::failureStoresNothing() {

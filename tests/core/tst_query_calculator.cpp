@@ -128,6 +128,9 @@ void TestQueryCalculator::cascade() {
 
     p->selectedCoyFilter = QStringLiteral("A COY");
     p->getfilterbycoy();
+    // The list just chosen from keeps its choice and every company of the battalion.
+    QCOMPARE(p->selectedCoyFilter, QStringLiteral("A COY"));
+    QCOMPARE(p->coyFilterOptions, QStringList({"COY/SQN/BTY", "A COY", "B COY"}));
     QCOMPARE(p->rankFilterOptions, QStringList({"RANK", "SEP", "HAV"}));
     QCOMPARE(p->serviceFilterOptions, QStringList({"SERVICE", "5", "12"}));
 

@@ -178,6 +178,12 @@ void TestQuestionnaire::import_data() {
         << "QUESTIONNAIRE NOT UPLOADED: row 2: the weight of option D, \"1000\", is not a whole "
            "number of at most 3 digits"
         << 0 << 0;
+    // More fields than a question needs: the tenth is left aside.
+    QTest::newRow("a tenth field")
+        << kFileName << kHeader + "\r\n" + row + ",extra" << true << uploaded << 1 << 0;
+    QTest::newRow("a quote never closed")
+        << kFileName << kHeader + "\r\n" + row + "\r\n\"Q,a,b,c,d,0,1,2,3\r\n" + row << false
+        << "QUESTIONNAIRE NOT UPLOADED: row 3: a quoted cell is never closed" << 0 << 0;
     QTest::newRow("not UTF-8") << kFileName << kHeader + "\r\nQ\xff,a,b,c,d,0,1,2,3" << false
                                << "QUESTIONNAIRE NOT UPLOADED: the file is not UTF-8 text "
                                   "(invalid byte at offset 75)"

@@ -1,12 +1,19 @@
 // The per-soldier report as PDF, read back with poppler-utils.
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
 
 #include "AppFonts.h"
 #include "CommonProvider.h"
@@ -84,6 +91,10 @@ class TestReportPdf : public QObject {
     void fontsAreTheProgramsOwn();
     void fileNames_data();
     void fileNames();
+    void longCellsAreCut_data();
+    void longCellsAreCut();
+    void rowsStayWhole_data();
+    void rowsStayWhole();
 };
 
 void TestReportPdf::holdsEveryText() {
@@ -318,6 +329,133 @@ void TestReportPdf::fileNames() {
     QCOMPARE(QFileInfo(second.path).fileName(),
              QString(file).replace(QStringLiteral(".pdf"), QStringLiteral("-2.pdf")));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A text longer than a cell may hold is printed cut, with "…"; what is stored
+// keeps all of it.
+void TestReportPdf::longCellsAreCut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("printed");
+    const qsizetype most = ReportPdf::kMaxCellCharacters;
+    const QString cut = QStringLiteral("\u2026");
+    QTest::newRow("one below the limit") << QString(most - 1, 'N') << QString(most - 1, 'N');
+    QTest::newRow("at the limit") << QString(most, 'N') << QString(most, 'N');
+    QTest::newRow("one above the limit") << QString(most + 1, 'N') << QString(most, 'N') + cut;
+    QTest::newRow("a million characters") << QString(1000000, 'N') << QString(most, 'N') + cut;
+    // The limit would fall inside a character beyond U+FFFF: it goes whole.
+    QTest::newRow("a character beyond U+FFFF at the limit")
+        << QString(most - 1, 'N') + QString::fromUtf8("\U0001F600") + QStringLiteral("xyz")
+        << QString(most - 1, 'N') + cut;
+}
+
+void TestReportPdf::longCellsAreCut() {
+    QFETCH(QString, name);
+    QFETCH(QString, printed);
+    TempHome home;
+    auto p = seededProvider();
+    addSoldier(*p, {{"army_no", "L1"}, {"ExamStatus", "1"}, {"suggestion", name}});
+    const UserPtr soldier = p->findsoldier("L1", kBn);
+    QVERIFY(soldier);
+    const auto content = p->soldierreport(*soldier);
+    QVERIFY(content);
+    QCOMPARE(ReportPdf::printedCell(name), printed);
+    QTextDocument document;
+    ReportPdf::compose(document, *content);
+    const QString text = document.toPlainText();
+    QVERIFY(text.contains(printed));
+    QVERIFY(!text.contains(printed + QLatin1Char('N')));
+    QVERIFY(!ReportPdf::render(*content).isEmpty());
+    QCOMPARE(scalar(*p, "SELECT length(suggestion) FROM Users WHERE army_no = 'L1'").toLongLong(),
+             QStringView(name).toUcs4().size());
+}
+
+namespace {
+
+// Every table of `frame` and the frames within it, in document order.
+void tablesOf(QTextFrame* frame, QList<QTextTable*>& tables) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            tables << table;
+        }
+        tablesOf(child, tables);
+    }
+}
+
+}  // namespace
+
+// However many answers, however long their questions, a page break never runs
+// through a table row (one taller than half a page excepted).
+void TestReportPdf::rowsStayWhole_data() {
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<int>("longEvery");  // every how many questions one runs over lines
+    QTest::newRow("the 42 questions") << 42 << 0;
+    QTest::newRow("300 answers, some long") << 300 << 7;
+    QTest::newRow("1500 answers, many long") << 1500 << 3;
+    QTest::newRow("600 answers, every one long") << 600 << 1;
+    QTest::newRow("2000 short answers") << 2000 << 0;
+}
+
+void TestReportPdf::rowsStayWhole() {
+    QFETCH(int, answers);
+    QFETCH(int, longEvery);
+    SoldierReport report;
+    report.soldier.army_no = QStringLiteral("W1");
+    report.soldier.name = QStringLiteral("RAM SINGH");
+    report.soldier.ExamStatus = QStringLiteral("1");
+    report.made = QDateTime(QDate(2025, 3, 5), QTime(14, 7));
+    for (int i = 0; i < answers; ++i) {
+        QString question = QStringLiteral("Question %1 kya aap theek hain?").arg(i + 1);
+        if (longEvery > 0 && i % longEvery == 0) {
+            question = question.repeated(1 + i % 9);
+        }
+        report.answers.append({question, QStringLiteral("Kabhi nahi"), QString::number(i % 4)});
+    }
+    report.reviewed = true;
+    for (int i = 0; i < 6; ++i) {
+        report.ratings.append(
+            {QStringLiteral("Rating question %1").arg(i + 1), QStringLiteral("7")});
+    }
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    const QSizeF page(writer.width(), writer.height());
+    const std::unique_ptr<QTextDocument> document = ReportPdf::layOut(report, &writer, page);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal height = page.height();
+    const auto pageOf = [&](qreal y) { return int(std::floor(y / height)); };
+
+    QList<QTextTable*> tables;
+    tablesOf(document->rootFrame(), tables);
+    int rowsChecked = 0;
+    for (QTextTable* table : std::as_const(tables)) {
+        for (int r = table->format().headerRowCount(); r < table->rows(); ++r) {
+            qreal top = std::numeric_limits<qreal>::max();
+            qreal bottom = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                top = std::min(top,
+                               layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+                bottom = std::max(
+                    bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+            }
+            ++rowsChecked;
+            if (bottom - top < height / 2) {
+                QVERIFY2(pageOf(top) == pageOf(bottom - 1),
+                         qPrintable(QStringLiteral("row %1 of a table with %2 rows runs from page "
+                                                   "%3 to page %4")
+                                        .arg(r)
+                                        .arg(table->rows())
+                                        .arg(pageOf(top) + 1)
+                                        .arg(pageOf(bottom - 1) + 1)));
+            }
+        }
+    }
+    QVERIFY(rowsChecked > answers);
+    QVERIFY(document->pageCount() >= 1);
 }
 
 QTEST_MAIN(TestReportPdf)

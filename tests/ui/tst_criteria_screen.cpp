@@ -245,9 +245,9 @@ void TestCriteriaScreen::saveRemoveAndImport() {
              (QStringList{"1. NORMAL STRESS | 0.00 - 14.00", "2. MILD STRESS | 15.00 - 18.00",
                           "3. MODERATE STRESS | 19.00 - 25.00", "4. SEVERE STRESS | 26.00 - 33.00",
                           "5. EXTREMELY SEVERE STRESS | 34.00 - 100.00"}));
+    // The second upload's notice is the first one's again: it waits once.
     QCOMPARE(h.notices(),
-             (QStringList{"FILE DOWNLOADED SUCCESSFULLY", "CRITERIA UPLOADED SUCCESSFULLY",
-                          "CRITERIA UPLOADED SUCCESSFULLY"}));
+             (QStringList{"FILE DOWNLOADED SUCCESSFULLY", "CRITERIA UPLOADED SUCCESSFULLY"}));
     QCOMPARE(screen->rangeControl()->lower(), 0.0);
     QCOMPARE(screen->rangeControl()->upper(), 100.0);
 }

@@ -146,6 +146,7 @@ class TestJcoScreens : public QObject {
   private slots:
     void initTestCase() { loadAppFonts(); }
     void listShowsTheStoredTexts();
+    void listThatCannotLoadSaysWhy();
     void reviewCell_data();
     void reviewCell();
     void paging_data();
@@ -161,6 +162,19 @@ class TestJcoScreens : public QObject {
     void secondFinishDoesNothing();
     void failedFinishKeepsTheForm();
 };
+
+// As the data page does, the list tells the JCO when the soldiers cannot be read.
+void TestJcoScreens::listThatCannotLoadSaysWhy() {
+    UiHarness h;
+    exec(h.provider(), QStringLiteral("ALTER TABLE Users RENAME TO Gone"));
+    DataPageForJCO* list = openList(h);
+    QVERIFY(list);
+    const QStringList notices = h.notices();
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().startsWith(QStringLiteral("DATA NOT LOADED: the database has no "
+                                                       "Users table")),
+             qPrintable(notices.first()));
+}
 
 void TestJcoScreens::listShowsTheStoredTexts() {
     UiHarness h;

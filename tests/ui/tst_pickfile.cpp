@@ -1,6 +1,8 @@
 // The upload of a personnel file from a screen: the file dialog, the progress
 // pop-up with CANCEL for a large file, and what the operator is told.
+#include <sys/stat.h>
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -147,6 +149,13 @@ void TestPickFile::refusals_data() {
                                << "NOTHING IMPORTED: the file is not UTF-8 text (invalid byte at "
                                   "offset " +
                                       QString::number(header.size() + 2) + ")";
+    QTest::newRow("a quote never closed")
+        << "BREVANEAll-USERS.csv" << header + "\r\n1,NK,\"RAM\r\n2,NK,SHAM"
+        << "row 2: a quoted cell is never closed; nothing imported";
+    // Reading a pipe nobody writes to would hang the window for ever.
+    QTest::newRow("a pipe") << "fifo-BREVANEAll-USERS.csv" << QByteArray()
+                            << "NOTHING IMPORTED: cannot read fifo-BREVANEAll-USERS.csv: it is not "
+                               "a regular file (a device, a pipe or a socket)";
 }
 
 void TestPickFile::refusals() {
@@ -154,7 +163,13 @@ void TestPickFile::refusals() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, notice);
     UploadScreen screen;
-    screen.upload(writeBytes(screen.home.path() + '/' + name, bytes));
+    const QString path = screen.home.path() + '/' + name;
+    if (name.startsWith("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        writeBytes(path, bytes);
+    }
+    screen.upload(path);
     QCOMPARE(screen.notices(), QStringList{notice});
     QCOMPARE(NoticeBar::of(&screen.window)->colour(), AppColors::warning);
     QCOMPARE(topmostPopup(&screen.window), nullptr);

@@ -26,7 +26,7 @@ struct Desk {
     UiHarness h;
 
     explicit Desk(int questions = 42) {
-        QVERIFY(Passwords::set(Secret::User, "u-pass"));
+        QVERIFY(Passwords::set(Secret::User, "user-pass"));
         CommonProvider& p = h.provider();
         p.insertdata(Schema::Bataliyan, {{"bnname", kBn}, {"postedstr", "800"}});
         p.insertdata(Schema::Users, {{"army_no", kArmyNo},
@@ -148,8 +148,8 @@ void TestRespondentLock::lockedWayOut() {
     click(gate, QStringLiteral("NEXT"));
     QCOMPARE(gate->entry()->errorText(), QStringLiteral("PLEASE ENTER PASSWORD"));
     // Another role's password is no way out either.
-    QVERIFY(Passwords::set(Secret::Admin, "a-pass"));
-    typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("a-pass"));
+    QVERIFY(Passwords::set(Secret::Admin, "admin-pass"));
+    typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("admin-pass"));
     click(gate, QStringLiteral("NEXT"));
     QCOMPARE(gate->entry()->errorText(), QStringLiteral("PLEASE ENTER VALID PASSWORD"));
     QCOMPARE(desk.gate(), gate);
@@ -165,7 +165,7 @@ void TestRespondentLock::lockedWayOut() {
     tryToLeave(desk, way);
     gate = desk.gate();
     QVERIFY(gate);
-    typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("u-pass"));
+    typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("user-pass"));
     click(gate, QStringLiteral("NEXT"));
     QVERIFY(!desk.gate());
     if (way == QLatin1String("LOGOUT")) {

@@ -30,10 +30,10 @@ using Passwords::Secret;
 namespace {
 
 void configurePasswords() {
-    QVERIFY(Passwords::set(Secret::User, "u-pass"));
-    QVERIFY(Passwords::set(Secret::Admin, "a-pass"));
-    QVERIFY(Passwords::set(Secret::Jco, "j-pass"));
-    QVERIFY(Passwords::set(Secret::Questionnaire, "q-pass"));
+    QVERIFY(Passwords::set(Secret::User, "user-pass"));
+    QVERIFY(Passwords::set(Secret::Admin, "admin-pass"));
+    QVERIFY(Passwords::set(Secret::Jco, "jco-pass"));
+    QVERIFY(Passwords::set(Secret::Questionnaire, "ques-pass"));
 }
 
 QString notice(QWidget* window) {
@@ -72,6 +72,7 @@ class TestShell : public QObject {
     void loginWarnings();
     void eachRoleReachesItsFirstScreen_data();
     void eachRoleReachesItsFirstScreen();
+    void wrongLoginsLeaveNoNoticeBehind();
     void passwordEyeToggles();
     void logoutFromADeepStack();
     void logoutCancelledChangesNothing();
@@ -181,13 +182,17 @@ void TestShell::setPasswordsRefusesEmptyAndMismatch_data() {
     QTest::addColumn<QString>("warning");
     QTest::newRow("nothing") << QStringList{"", "", "", "", "", "", "", ""}
                              << "PLEASE ENTER THE USER PASSWORD TWICE";
-    QTest::newRow("jco typed once") << QStringList{"u", "u", "a", "a", "j", "", "q", "q"}
-                                    << "PLEASE ENTER THE JCO PASSWORD TWICE";
-    QTest::newRow("admin mismatch") << QStringList{"u", "u", "a", "A", "j", "j", "q", "q"}
-                                    << "THE TWO ADMIN PASSWORDS DO NOT MATCH";
+    const QString u = "user-pass", a = "admin-pass", j = "jco-pass", q = "ques-pass";
+    QTest::newRow("jco typed once")
+        << QStringList{u, u, a, a, j, "", q, q} << "PLEASE ENTER THE JCO PASSWORD TWICE";
+    QTest::newRow("admin mismatch")
+        << QStringList{u, u, a, "Admin-pass", j, j, q, q} << "THE TWO ADMIN PASSWORDS DO NOT MATCH";
     QTest::newRow("questionnaire only blanks")
-        << QStringList{"u", "u", "a", "a", "j", "j", "  ", "  "}
+        << QStringList{u, u, a, a, j, j, "  ", "  "}
         << "THE QUESTIONNAIRE PASSWORD IS NOT ACCEPTED: THE PASSWORD IS ONLY BLANKS";
+    QTest::newRow("jco password of 7 characters")
+        << QStringList{u, u, a, a, "jco-pas", "jco-pas", q, q}
+        << "THE JCO PASSWORD IS NOT ACCEPTED: THE PASSWORD IS SHORTER THAN 8 CHARACTERS";
 }
 
 void TestShell::setPasswordsRefusesEmptyAndMismatch() {
@@ -229,7 +234,7 @@ void TestShell::setPasswordsStoresHashes() {
 // never log in, so the start asks for exactly what is missing.
 void TestShell::partlySetPasswordsAskForTheMissingOnes() {
     TempHome home;
-    QVERIFY(Passwords::set(Secret::User, "u-pass"));
+    QVERIFY(Passwords::set(Secret::User, "user-pass"));
     Providers providers;
     AppWindow window(providers, {0, 0, 0});
     window.show();
@@ -247,7 +252,7 @@ void TestShell::partlySetPasswordsAskForTheMissingOnes() {
     click(screen, "SAVE PASSWORDS");
     QVERIFY(
         QTest::qWaitFor([&] { return window.routes().current()->objectName() == "LoginScreen"; }));
-    QVERIFY(Passwords::verify(Secret::User, "u-pass"));
+    QVERIFY(Passwords::verify(Secret::User, "user-pass"));
     QVERIFY(Passwords::verify(Secret::Admin, "admin-secret"));
     QVERIFY(Passwords::verify(Secret::Jco, "jco-secret"));
     QVERIFY(Passwords::verify(Secret::Questionnaire, "questionnaire-secret"));
@@ -266,19 +271,19 @@ void TestShell::loginWarnings_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("warning");
     QTest::newRow("empty name") << ""
-                                << "u-pass"
+                                << "user-pass"
                                 << "PLEASE ENTER USERNAME";
     QTest::newRow("empty password") << "user"
                                     << ""
                                     << "PLEASE ENTER PASSWORD";
     QTest::newRow("User") << "User"
-                          << "u-pass"
+                          << "user-pass"
                           << "PLEASE PROVIDE A VALID LOGIN DETAILS";
     QTest::newRow("user blank") << "user "
-                                << "u-pass"
+                                << "user-pass"
                                 << "PLEASE PROVIDE A VALID LOGIN DETAILS";
     QTest::newRow("admin, user's password") << "admin"
-                                            << "u-pass"
+                                            << "user-pass"
                                             << "PLEASE PROVIDE A VALID LOGIN DETAILS";
 }
 
@@ -312,13 +317,13 @@ void TestShell::eachRoleReachesItsFirstScreen_data() {
     QTest::addColumn<QStringList>("stack");
     QTest::addColumn<QString>("token");
     QTest::newRow("user") << "user"
-                          << "u-pass"
+                          << "user-pass"
                           << QStringList{"LoginScreen", "LoginsuccessfulScreen", "Selectnpage"}
                           << "userlogin";
     QTest::newRow("admin") << "admin"
-                           << "a-pass" << QStringList{"Dashboard"} << "adminlogin";
+                           << "admin-pass" << QStringList{"Dashboard"} << "adminlogin";
     QTest::newRow("jco") << "jco"
-                         << "j-pass"
+                         << "jco-pass"
                          << QStringList{"LoginScreen", "LoginsuccessfulScreen", "DataPageForJCO"}
                          << "jcologin";
 }
@@ -346,6 +351,23 @@ void TestShell::eachRoleReachesItsFirstScreen() {
     }
 }
 
+// Many wrong logins show the warning once; the next screen shows none of it.
+void TestShell::wrongLoginsLeaveNoNoticeBehind() {
+    UiHarness ui;
+    configurePasswords();
+    ui.routes().gotologin();
+    typeInto(ui.current(), "usernameCtrl", "user");
+    typeInto(ui.current(), "passwordCtrl", "wrong-pass");
+    for (int i = 0; i < 10; ++i) {
+        click(ui.current(), "LOG IN");
+    }
+    QCOMPARE(ui.notices(), QStringList{"PLEASE PROVIDE A VALID LOGIN DETAILS"});
+    typeInto(ui.current(), "passwordCtrl", "user-pass");
+    click(ui.current(), "LOG IN");
+    QVERIFY(ui.waitForScreen("Selectnpage"));
+    QCOMPARE(ui.notices(), QStringList());
+}
+
 void TestShell::passwordEyeToggles() {
     UiHarness ui;
     ui.routes().gotologin();
@@ -360,7 +382,7 @@ void TestShell::passwordEyeToggles() {
 void TestShell::logoutFromADeepStack() {
     UiHarness ui;
     configurePasswords();
-    loginAs(ui, "user", "u-pass", "Selectnpage");
+    loginAs(ui, "user", "user-pass", "Selectnpage");
     ui.routes().gotodashboard(2);
     ui.routes().gotoEnterNumber();
     ui.routes().gotoinstructionpage();
@@ -370,7 +392,7 @@ void TestShell::logoutFromADeepStack() {
     // The soldier holds the keyboard from the instructions on: the operator's password first.
     auto* gate = topmostPopup(&ui.window);
     QVERIFY(gate);
-    typeInto(gate, "PASSWORD", "u-pass");
+    typeInto(gate, "PASSWORD", "user-pass");
     click(gate, "NEXT");
     auto* dialog = topmostPopup(&ui.window);
     QVERIFY(dialog);
@@ -388,7 +410,7 @@ void TestShell::logoutFromADeepStack() {
 void TestShell::logoutCancelledChangesNothing() {
     UiHarness ui;
     configurePasswords();
-    loginAs(ui, "admin", "a-pass", "Dashboard");
+    loginAs(ui, "admin", "admin-pass", "Dashboard");
     click(ui.current(), "LOGOUT");
     auto* dialog = topmostPopup(&ui.window);
     QVERIFY(dialog);
@@ -403,7 +425,7 @@ void TestShell::backAndTitleControls() {
     UiHarness ui;
     configurePasswords();
     // The examination operator's dashboard: back opens a new battalion selection on top.
-    loginAs(ui, "user", "u-pass", "Selectnpage");
+    loginAs(ui, "user", "user-pass", "Selectnpage");
     ui.routes().gotodashboard(2);
     UiHarness::settle();
     QCOMPARE(ui.stackNames().size(), 4);
@@ -471,7 +493,7 @@ void TestShell::passwordGate_data() {
                            << "PLEASE ENTER PASSWORD";
     QTest::newRow("wrong") << "Q-PASS"
                            << "PLEASE ENTER VALID PASSWORD";
-    QTest::newRow("right") << "q-pass"
+    QTest::newRow("right") << "ques-pass"
                            << "";
 }
 
@@ -480,7 +502,7 @@ void TestShell::passwordGate() {
     QFETCH(QString, message);
     UiHarness ui;
     configurePasswords();
-    loginAs(ui, "admin", "a-pass", "Dashboard");
+    loginAs(ui, "admin", "admin-pass", "Dashboard");
     click(ui.current(), "UPDATE QUESTIONNAIRE");
     auto* gate = qobject_cast<QuesPasswordPopup*>(
         topmostPopup(&ui.window)->card()->findChild<QuesPasswordPopup*>());

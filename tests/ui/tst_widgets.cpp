@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyleOptionSpinBox>
 #include <QTest>
@@ -83,6 +84,9 @@ class TestWidgets : public QObject {
 
     void noticesFollowOneAnother();
     void noticesQueuePerWindow();
+    void noticeBelongsToItsScreen_data();
+    void noticeBelongsToItsScreen();
+    void repeatedNoticeShowsOnce();
 
     void confirmationKeepsOpenUntilTheActionClosesIt();
     void confirmationCloseSymbolRunsNothing();
@@ -179,6 +183,86 @@ void TestWidgets::noticesQueuePerWindow() {
     // The second window does not wait for the first window's notice.
     QCOMPARE(NoticeBar::of(&first.window)->text(), QStringLiteral("ONE"));
     QCOMPARE(NoticeBar::of(&second.window)->text(), QStringLiteral("TWO"));
+}
+
+// A window with a stack of two screens, A on show.
+struct TwoScreens {
+    QWidget window;
+    QStackedWidget* stack;
+    QWidget* a;
+    QWidget* b;
+    QPushButton* onA;
+
+    TwoScreens() {
+        auto* layout = new QVBoxLayout(&window);
+        stack = new QStackedWidget;
+        layout->addWidget(stack);
+        a = new QWidget;
+        b = new QWidget;
+        onA = new QPushButton(QStringLiteral("ON A"), a);
+        stack->addWidget(a);
+        stack->addWidget(b);
+        window.resize(800, 600);
+        window.show();
+    }
+    NoticeBar* bar() { return NoticeBar::of(&window); }
+    // B comes on show, as the routes change screens.
+    void showB() {
+        stack->setCurrentWidget(b);
+        bar()->screenChanged(b);
+    }
+};
+
+// What becomes of notices when another screen comes on show.
+void TestWidgets::noticeBelongsToItsScreen_data() {
+    QTest::addColumn<QString>("raisedBy");  // "A", "a control of A", "the window"
+    QTest::addColumn<bool>("sameAction");   // raised by the action that changes the screen
+    QTest::addColumn<QStringList>("left");  // what remains on show and waiting
+    QTest::newRow("a warning of A, earlier") << "A" << false << QStringList{};
+    QTest::newRow("a warning of a control of A, earlier")
+        << "a control of A" << false << QStringList{};
+    QTest::newRow("a result A announces on its way out")
+        << "A" << true << QStringList{"FIRST", "SECOND"};
+    QTest::newRow("a notice of the window")
+        << "the window" << false << QStringList{"FIRST", "SECOND"};
+}
+
+void TestWidgets::noticeBelongsToItsScreen() {
+    QFETCH(QString, raisedBy);
+    QFETCH(bool, sameAction);
+    QFETCH(QStringList, left);
+    TwoScreens ui;
+    QWidget* context = raisedBy == "A"                ? ui.a
+                       : raisedBy == "a control of A" ? static_cast<QWidget*>(ui.onA)
+                                                      : &ui.window;
+    // One on show, one waiting.
+    showWarning(QStringLiteral("FIRST"), context);
+    showsuccess(QStringLiteral("SECOND"), context);
+    if (!sameAction) {
+        QCoreApplication::processEvents();
+    }
+    ui.showB();
+    QCOMPARE(ui.bar()->messages(), left);
+    QCOMPARE(ui.bar()->isVisible(), !left.isEmpty());
+    // A notice B raises afterwards is shown at once when A's went.
+    showWarning(QStringLiteral("OF B"), ui.b);
+    QCOMPARE(ui.bar()->messages(), left + QStringList{"OF B"});
+}
+
+// Many wrong logins raise the same warning again and again: it is shown once, for
+// its full time from the last one.
+void TestWidgets::repeatedNoticeShowsOnce() {
+    TwoScreens ui;
+    showWarning(QStringLiteral("PLEASE PROVIDE A VALID LOGIN DETAILS"), ui.onA);
+    showWarning(QStringLiteral("OTHER"), ui.onA);
+    for (int i = 0; i < 30; ++i) {
+        showWarning(QStringLiteral("PLEASE PROVIDE A VALID LOGIN DETAILS"), ui.onA);
+        showWarning(QStringLiteral("OTHER"), ui.onA);
+    }
+    QCOMPARE(ui.bar()->messages(), QStringList({"PLEASE PROVIDE A VALID LOGIN DETAILS", "OTHER"}));
+    // The same text in another colour is another notice.
+    showsuccess(QStringLiteral("OTHER"), ui.onA);
+    QCOMPARE(ui.bar()->waiting(), 2);
 }
 
 void TestWidgets::confirmationKeepsOpenUntilTheActionClosesIt() {

@@ -11,6 +11,7 @@
 #include "RespondentLock.h"
 #include "Screen.h"
 #include "widgets/AppColors.h"
+#include "widgets/NoticeBar.h"
 #include "widgets/Notices.h"
 #include "widgets/ToolTipStyle.h"
 
@@ -30,12 +31,23 @@ AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     layout->addWidget(m_stack);
     m_routes = new AppRoutes(providers, m_stack, delays, this);
 
+    // The notices of the state objects belong to the screen on show, whose action
+    // raised them.
     connect(&providers.commonProvider, &CommonProvider::warningNotice, this,
-            [this](const QString& message) { showWarning(message, this); });
+            [this](const QString& message) { showWarning(message, noticeContext()); });
     connect(&providers.commonProvider, &CommonProvider::successNotice, this,
-            [this](const QString& message) { showsuccess(message, this); });
+            [this](const QString& message) { showsuccess(message, noticeContext()); });
     connect(&providers.authprovider, &Authprovider::warningNotice, this,
-            [this](const QString& message) { showWarning(message, this); });
+            [this](const QString& message) { showWarning(message, noticeContext()); });
+    connect(m_routes, &AppRoutes::stackChanged, this,
+            [this] { NoticeBar::of(this)->screenChanged(m_routes->current()); });
+}
+
+QWidget* AppWindow::noticeContext() {
+    if (QWidget* screen = m_routes->current()) {
+        return screen;
+    }
+    return this;
 }
 
 void AppWindow::keyPressEvent(QKeyEvent* event) {

@@ -25,6 +25,9 @@ class AppWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Where a notice of the state objects goes: the screen on show.
+    QWidget* noticeContext();
+
     bool m_closeLetThrough = false;
     QStackedWidget* m_stack;
     AppRoutes* m_routes;

@@ -137,6 +137,7 @@ void DataPageForJCO::initState() {
     const bool loaded = p.getuserdata(0, true);
     p.pageIndex = 0;
     if (!loaded) {
+        showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
         return;
     }
     p.getscorevalue();
@@ -183,6 +184,8 @@ void DataPageForJCO::loadPage() {
     CommonProvider& p = provider();
     if (p.getuserdata(p.pageIndex * RosterRules::kPageSize, true)) {
         p.getscorevalue();
+    } else {
+        showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
     }
 }
 

@@ -49,10 +49,53 @@ QStringList NoticeBar::messages() const {
     return all;
 }
 
-void NoticeBar::enqueue(const QColor& colour, const QString& message, int durationMs) {
-    m_queue.enqueue({colour, message, durationMs});
+void NoticeBar::enqueue(const QColor& colour, const QString& message, int durationMs,
+                        QWidget* screen) {
+    Notice notice{colour, message, durationMs, screen != nullptr, screen, true};
+    const auto same = [&](const Notice& other) {
+        return other.message == message && other.colour == colour;
+    };
+    if (m_showing && same(m_current)) {
+        // Raised again: on show for its full time from now, by its latest screen.
+        m_current = notice;
+        markFresh(m_current);
+        m_timer.start(m_current.durationMs);
+        return;
+    }
+    for (Notice& waiting : m_queue) {
+        if (same(waiting)) {
+            waiting = notice;
+            markFresh(waiting);
+            return;
+        }
+    }
+    m_queue.enqueue(notice);
+    markFresh(m_queue.last());
     if (!m_showing) {
         showNext();
+    }
+}
+
+void NoticeBar::markFresh(Notice& notice) {
+    notice.fresh = true;
+    // Once the event loop turns again, the action that raised it is over.
+    QTimer::singleShot(0, this, [this] {
+        m_current.fresh = false;
+        for (Notice& waiting : m_queue) {
+            waiting.fresh = false;
+        }
+    });
+}
+
+bool NoticeBar::leavesWith(const Notice& notice, const QWidget* shown) {
+    return notice.ofScreen && !notice.fresh && notice.screen != shown;
+}
+
+void NoticeBar::screenChanged(QWidget* shown) {
+    m_queue.removeIf([shown](const Notice& notice) { return leavesWith(notice, shown); });
+    if (m_showing && leavesWith(m_current, shown)) {
+        m_timer.stop();
+        finishCurrent();
     }
 }
 

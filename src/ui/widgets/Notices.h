@@ -6,7 +6,9 @@
 class QWidget;
 
 // Notices: a bar across the bottom of the window of `context` with one line of white
-// text. A notice raised while another is on show waits until that one has gone.
+// text. A notice raised while another is on show waits until that one has gone. A
+// notice belongs to the screen `context` lies on, and goes when another screen comes
+// on show (see NoticeBar); one raised with the window as `context` stays.
 
 // A warning (red accent), shown for 2 seconds.
 void showWarning(const QString& message, QWidget* context);
