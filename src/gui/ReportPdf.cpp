@@ -73,8 +73,8 @@ struct Piece {
 // soldier or an operator typed can become markup.
 class Composer {
   public:
-    Composer(QTextDocument& document, const QSet<RowBreak>& breaks)
-        : m_cursor(&document), m_breaks(breaks) {
+    Composer(QTextDocument& document, const QSet<RowBreak>& breaks, bool compact = false)
+        : m_cursor(&document), m_breaks(breaks), m_compact(compact) {
         m_body = textFormat(AppFonts::nunitoSans(), 9.5, kText);
         m_label = textFormat(AppFonts::roboto(QFont::Medium), 9, kDarkBlue);
         m_heading = textFormat(AppFonts::roboto(QFont::Bold), 12.5, kDarkBlue);
@@ -103,14 +103,25 @@ class Composer {
 
     void heading(const QString& text) {
         QTextBlockFormat block;
-        block.setTopMargin(14);
-        block.setBottomMargin(5);
+        block.setTopMargin(m_compact ? 8 : 14);
+        block.setBottomMargin(m_compact ? 3 : 5);
         m_cursor.insertBlock(block);
         m_cursor.insertText(text, m_heading);
         m_headingBlock = m_cursor.block();
     }
 
     void note(const QString& text) {
+        if (m_headingBlock.isValid() && m_cursor.block() == m_headingBlock) {
+            // Right under its heading the note goes into the heading's block, whose
+            // lines a page break never parts: no heading stands alone at a page's foot.
+            QTextBlockFormat format = m_cursor.blockFormat();
+            format.setNonBreakableLines(true);
+            m_cursor.setBlockFormat(format);
+            m_cursor.insertText(QString(QChar::LineSeparator), m_note);
+            m_cursor.insertText(text, m_note);
+            m_headingBlock = QTextBlock();
+            return;
+        }
         QTextBlockFormat block;
         block.setTopMargin(3);
         m_cursor.insertBlock(block);
@@ -186,7 +197,7 @@ class Composer {
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
         format.setCellSpacing(0);
-        format.setCellPadding(4);
+        format.setCellPadding(m_compact ? 3 : 4);
         QList<QTextLength> widths;
         for (const int percent : percents) {
             widths << (percent > 0 ? QTextLength(QTextLength::PercentageLength, percent)
@@ -216,6 +227,8 @@ class Composer {
 
     QTextCursor m_cursor;
     const QSet<RowBreak>& m_breaks;
+    // Tighter spacing, for a report that would otherwise end with a nearly empty page.
+    bool m_compact;
     QList<Piece> m_pieces;
     int m_tables = 0;
     QTextBlock m_headingBlock;
@@ -261,6 +274,25 @@ std::optional<RowBreak> firstCutRow(QTextDocument& document, const QList<Piece>&
     return std::nullopt;
 }
 
+// The first paragraph outside the tables that a page break cuts in two (a heading at
+// a page's foot: the page would carry it clipped, the next page whole); nothing when
+// none is.
+std::optional<int> firstCutBlock(QTextDocument& document, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto page = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || block.text().isEmpty()) {
+            continue;
+        }
+        const QRectF box = layout->blockBoundingRect(block);
+        if (page(box.top()) != page(box.bottom() - 1) && box.height() < pageHeight / 2) {
+            return block.blockNumber();
+        }
+    }
+    return std::nullopt;
+}
+
 QString dateText(const QDateTime& when) {
     return QLocale(QLocale::English, QLocale::UnitedKingdom)
         .toString(when, QStringLiteral("dd MMM yyyy, hh:mm"));
@@ -271,11 +303,11 @@ QString dateText(const QDateTime& when) {
 namespace {
 
 QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
-                         const QSet<RowBreak>& breaks) {
+                         const QSet<RowBreak>& breaks, bool compact = false) {
     const UsersModal& s = report.soldier;
     document.setDefaultFont(textFormat(AppFonts::nunitoSans(), 9.5, kText).font());
     document.setDocumentMargin(0);
-    Composer c(document, breaks);
+    Composer c(document, breaks, compact);
 
     c.banner(QStringLiteral("BREVANE SUPPORT SYSTEM"), QStringLiteral("INDIVIDUAL REPORT"));
 
@@ -363,15 +395,27 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
 // The report laid out on pages of `page` (device units of `device`), with a new
 // page before every table row that would otherwise be cut.
 std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice* device,
-                                       const QSizeF& page) {
+                                       const QSizeF& page, bool compact = false) {
     QSet<RowBreak> breaks;
+    QSet<int> blockBreaks;  // paragraphs that start a new page
     for (;;) {
         auto document = std::make_unique<QTextDocument>();
         // Laid out once, when whole: a layout that exists while the text goes in lays
         // out again after every insertion.
-        const QList<Piece> pieces = composeWith(*document, report, breaks);
+        const QList<Piece> pieces = composeWith(*document, report, breaks, compact);
+        for (const int number : std::as_const(blockBreaks)) {
+            QTextCursor at(document->findBlockByNumber(number));
+            QTextBlockFormat format = at.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            at.setBlockFormat(format);
+        }
         document->documentLayout()->setPaintDevice(device);
         document->setPageSize(page);
+        if (const std::optional<int> cutBlock = firstCutBlock(*document, page.height());
+            cutBlock && !blockBreaks.contains(*cutBlock)) {
+            blockBreaks.insert(*cutBlock);
+            continue;
+        }
         const std::optional<RowBreak> cut = firstCutRow(*document, pieces, page.height());
         // A row cut again after a new page before it is taller than what is left.
         if (!cut || breaks.contains(*cut)) {
@@ -379,6 +423,26 @@ std::unique_ptr<QTextDocument> laidOut(const SoldierReport& report, QPaintDevice
         }
         breaks.insert(*cut);
     }
+}
+
+// A last page holding no more than this share of a page is avoided when tighter
+// spacing lets the report end a page earlier.
+constexpr qreal kNearlyEmpty = 0.15;
+
+// The report laid out as laidOut does, with tighter spacing when that spares a last
+// page that would hold only a few lines.
+std::unique_ptr<QTextDocument> laidOutWithoutNearlyEmptyPage(const SoldierReport& report,
+                                                             QPaintDevice* device,
+                                                             const QSizeF& page) {
+    std::unique_ptr<QTextDocument> roomy = laidOut(report, device, page);
+    const int pages = roomy->pageCount();
+    const qreal end = roomy->documentLayout()->blockBoundingRect(roomy->lastBlock()).bottom();
+    const qreal onLastPage = end - (pages - 1) * page.height();
+    if (pages < 2 || onLastPage > page.height() * kNearlyEmpty) {
+        return roomy;
+    }
+    std::unique_ptr<QTextDocument> tight = laidOut(report, device, page, true);
+    return tight->pageCount() < pages ? std::move(tight) : std::move(roomy);
 }
 
 }  // namespace
@@ -402,7 +466,8 @@ QByteArray render(const SoldierReport& report) {
 
         const qreal footer = kFooterPt * kResolution / 72.0;
         const QSizeF body(writer.width(), writer.height() - footer);
-        const std::unique_ptr<QTextDocument> laid = laidOut(report, &writer, body);
+        const std::unique_ptr<QTextDocument> laid =
+            laidOutWithoutNearlyEmptyPage(report, &writer, body);
         QTextDocument& document = *laid;
         const int pages = document.pageCount();
 

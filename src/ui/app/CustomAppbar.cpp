@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kBarHeight = 76;
-
 QLabel* picture(const QString& name, int height, QWidget* parent) {
     auto* label = new QLabel(parent);
     const QPixmap pixmap(Assets::imagePath(name));

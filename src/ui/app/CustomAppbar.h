@@ -20,6 +20,8 @@ class CustomAppbar : public QWidget {
   public:
     CustomAppbar(AppRoutes& routes, AppbarFlags flags, QWidget* parent = nullptr);
 
+    static constexpr int kBarHeight = 76;
+
     const AppbarFlags& flags() const { return m_flags; }
 
     void goBack();

@@ -19,6 +19,9 @@ class NoticeBar : public QWidget {
     static NoticeBar* of(QWidget* context);
 
     void enqueue(const QColor& colour, const QString& message, int durationMs);
+    // Takes `message` away: off the bar at once when on show, out of the queue when
+    // waiting (a notice about work under way, once the work is done).
+    void withdraw(const QString& message);
 
     // The notice on show, "" when none.
     QString text() const { return m_showing ? m_current.message : QString(); }

@@ -59,8 +59,38 @@ void ElidedText::setText(const QString& text) {
     m_text = text;
     m_layoutText = text;
     m_layoutText.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (m_hanging) {
+        // The blanks are drawn as the indent of every line instead.
+        qsizetype blanks = 0;
+        while (blanks < m_layoutText.size() && m_layoutText.at(blanks) == QLatin1Char(' ')) {
+            ++blanks;
+        }
+        m_layoutText.remove(0, blanks);
+    }
     updateGeometry();
     update();
+}
+
+void ElidedText::setHangingIndent(bool hanging) {
+    if (hanging == m_hanging) {
+        return;
+    }
+    m_hanging = hanging;
+    const QString text = m_text;
+    m_text.clear();
+    m_layoutText = QString();
+    setText(text);
+}
+
+int ElidedText::indent() const {
+    if (!m_hanging) {
+        return 0;
+    }
+    qsizetype blanks = 0;
+    while (blanks < m_text.size() && m_text.at(blanks) == QLatin1Char(' ')) {
+        ++blanks;
+    }
+    return QFontMetrics(font()).horizontalAdvance(QString(blanks, QLatin1Char(' ')));
 }
 
 void ElidedText::setColour(const QColor& colour) {
@@ -80,6 +110,7 @@ void ElidedText::setAlignment(Qt::Alignment alignment) {
 }
 
 QStringList ElidedText::linesFor(int width) const {
+    width -= indent();
     const QList<LineSpan> spans = layoutLines(m_layoutText, font(), width);
     const QFontMetrics metrics(font());
     QStringList lines;
@@ -125,7 +156,7 @@ QSize ElidedText::sizeHint() const {
     for (const QString& line : m_layoutText.split(QChar::LineSeparator)) {
         widest = qMax(widest, metrics.horizontalAdvance(line));
     }
-    widest += 2;  // rounding of the advance
+    widest += 2 + indent();  // rounding of the advance
     return {widest, heightForWidth(widest)};
 }
 
@@ -150,8 +181,9 @@ void ElidedText::paintEvent(QPaintEvent*) {
         y = height() - total;
     }
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    const int left = indent();
     for (const QString& line : lines) {
-        const QRectF box(0, y, width(), lineHeight);
+        const QRectF box(left, y, width() - left, lineHeight);
         painter.drawText(box, int(horizontal | Qt::AlignVCenter), line);
         y += lineHeight;
     }

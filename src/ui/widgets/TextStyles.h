@@ -22,6 +22,9 @@ class ElidedText : public QWidget {
     int maxLines() const { return m_maxLines; }
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return m_alignment; }
+    // With a hanging indent, the blanks the text begins with indent every line, not
+    // only the first: a wrapped paragraph stays in line with its first line.
+    void setHangingIndent(bool hanging);
 
     // The lines drawn at `width`, the last one cut when the text does not fit.
     QStringList linesFor(int width) const;
@@ -38,8 +41,12 @@ class ElidedText : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The room the leading blanks take with a hanging indent, else 0.
+    int indent() const;
+
     QString m_text;
     QString m_layoutText;  // m_text with its line breaks as QTextLayout wants them
+    bool m_hanging = false;
     QColor m_colour;
     int m_maxLines;
     Qt::Alignment m_alignment;
