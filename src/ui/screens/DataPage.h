@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Records.h"
 #include "app/Screen.h"
 
 class CustomDropdown;
@@ -37,6 +38,8 @@ class DataPage : public Screen {
     void nextPage();
     void chooseMaritalStatus(const QString& status);
     void setNotShape1Only(bool checked);
+    // Only the soldiers due for screening (the DUE check box).
+    void setDueOnly(bool checked);
     void resetFilter();
     void askDeleteAll();
     void exportData();
@@ -59,6 +62,9 @@ class DataPage : public Screen {
 
   private:
     void setUpTable();
+    // What the SELF EVALUATION pop-up shows under the category: the subscales and the
+    // screening history.
+    QWidget* selfEvaluationDetails(const UsersModal& soldier);
     void loadPage();
     void fitColumns();
     // The line beside the title saying which soldiers the list shows; hidden when empty.
@@ -73,6 +79,7 @@ class DataPage : public Screen {
     Nodata* m_nodata = nullptr;
     CustomDropdown* m_marital = nullptr;
     QCheckBox* m_notShape1 = nullptr;
+    QCheckBox* m_due = nullptr;
     Semibold* m_count = nullptr;
     Semibold* m_shownLine = nullptr;
     TapButton* m_prev = nullptr;
