@@ -56,6 +56,7 @@ AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("screenScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes from control to control, not to it
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_stack);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));

@@ -91,6 +91,7 @@ QuestionnaireForJco::QuestionnaireForJco(AppRoutes& routes)
 QWidget* QuestionnaireForJco::buildQuestion(int index, QWidget* parent) {
     const JCOQuestionModal& q = m_questions[index];
     auto* card = new RoundedPanel(QColor(0, 30, 56, 190), 14, parent);
+    card->setObjectName(QStringLiteral("card%1").arg(index + 1));
     card->setBorder(QColor(38, 140, 202, 160), 1.0);
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(24, 16, 24, 16);

@@ -21,6 +21,8 @@ class MyButton : public TapButton {
     explicit MyButton(const QString& label, std::function<void()> onTap = {}, Style style = {},
                       QWidget* parent = nullptr);
 
+    const Style& buttonStyle() const { return m_style; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -10,6 +10,7 @@
 namespace {
 
 const QChar kEllipsis(0x2026);
+const QChar kWordJoiner(0x2060);
 
 // The start and length of each laid-out line of `text` at `width`.
 struct LineSpan {
@@ -41,6 +42,23 @@ QString withoutBreaks(QString line) {
 
 }  // namespace
 
+QString keepWordsWhole(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out.append(text[i]);
+        const bool inWord = i + 1 < text.size() && !text[i + 1].isSpace();
+        if ((text[i] == QLatin1Char('/') || text[i] == QLatin1Char('-')) && inWord) {
+            out.append(kWordJoiner);
+        }
+    }
+    return out;
+}
+
+QString withoutJoiners(QString text) {
+    return text.remove(kWordJoiner);
+}
+
 ElidedText::ElidedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
                        Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent), m_colour(colour), m_maxLines(maxLines), m_alignment(alignment) {
@@ -59,6 +77,9 @@ void ElidedText::setText(const QString& text) {
     m_text = text;
     m_layoutText = text;
     m_layoutText.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (m_wordsWhole) {
+        m_layoutText = keepWordsWhole(m_layoutText);
+    }
     if (m_hanging) {
         // The blanks are drawn as the indent of every line instead.
         qsizetype blanks = 0;
@@ -72,10 +93,20 @@ void ElidedText::setText(const QString& text) {
 }
 
 void ElidedText::setHangingIndent(bool hanging) {
-    if (hanging == m_hanging) {
-        return;
+    if (hanging != m_hanging) {
+        m_hanging = hanging;
+        layOutAgain();
     }
-    m_hanging = hanging;
+}
+
+void ElidedText::setWordsKeptWhole(bool whole) {
+    if (whole != m_wordsWhole) {
+        m_wordsWhole = whole;
+        layOutAgain();
+    }
+}
+
+void ElidedText::layOutAgain() {
     const QString text = m_text;
     m_text.clear();
     m_layoutText = QString();
@@ -131,10 +162,11 @@ QStringList ElidedText::linesFor(int width) const {
                     cut.append(kEllipsis);
                 }
             }
-            lines.append(cut);
+            lines.append(withoutJoiners(cut));
             break;
         }
-        lines.append(withoutBreaks(m_layoutText.mid(spans[i].start, spans[i].length)));
+        lines.append(
+            withoutJoiners(withoutBreaks(m_layoutText.mid(spans[i].start, spans[i].length))));
     }
     return lines;
 }
