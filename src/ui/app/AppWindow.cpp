@@ -5,7 +5,9 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -62,6 +64,14 @@ AppWindow::AppWindow(Providers& providers, Delays delays, QWidget* parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(scroll);
+    // Another screen on show: the window scrolls for it alone, from its top.
+    connect(m_stack, &QStackedWidget::currentChanged, scroll, [scroll] {
+        QTimer::singleShot(0, scroll, [scroll] {
+            scroll->setWidgetResizable(true);  // measures the screen on show again
+            scroll->verticalScrollBar()->setValue(0);
+            scroll->horizontalScrollBar()->setValue(0);
+        });
+    });
     m_routes = new AppRoutes(providers, m_stack, delays, this);
 
     connect(&providers.commonProvider, &CommonProvider::warningNotice, this,

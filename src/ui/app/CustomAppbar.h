@@ -30,13 +30,17 @@ class CustomAppbar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // Runs `action`, after the operator's password while the soldier is locked in.
     void guarded(std::function<void()> action);
 
+    static constexpr int kWidthForLogo = 1000;
+
     AppRoutes& m_routes;
     AppbarFlags m_flags;
+    QWidget* m_logo = nullptr;
 };
 
 // The questionnaire password gate, shown in the pop-up presenter.

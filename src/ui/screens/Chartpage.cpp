@@ -43,8 +43,8 @@ enum Page { LoadingPage, ChartPage, NodataPage };
 
 const QColor kGridColour(255, 255, 255, 40);
 const QString kLegend = QStringLiteral(
-    "EACH COLUMN = SELF + JCO: PLACED HERE BY THEIR OWN ANSWERS (SELF) AND BY THE SENIOR JCO'S "
-    "REVIEW (JCO)");
+    "EACH COLUMN = SELF + JCO  \u00B7  SELF: PLACED HERE BY THEIR OWN ANSWERS  \u00B7  "
+    "JCO: PLACED HERE BY THE SENIOR JCO'S REVIEW");
 const QColor kAxisText(255, 255, 255, 230);
 
 // A step of 1, 2 or 5 times a power of ten that cuts `top` into about five parts,
@@ -172,7 +172,8 @@ QSize Chartpage::sizeHint() const {
 }
 
 QSize Chartpage::minimumSizeHint() const {
-    return {600, 420};
+    // Below this the columns' names no longer read; a smaller window scrolls the pop-up.
+    return {600, 540};
 }
 
 void Chartpage::showEvent(QShowEvent* event) {

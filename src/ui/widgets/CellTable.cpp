@@ -1,6 +1,7 @@
 #include "CellTable.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -217,6 +218,22 @@ void CellTable::fitColumns() {
             if (c < row.size()) {
                 row[c]->setFixedWidth(widths[c]);
             }
+        }
+    }
+    // The heading row as tall as its longest heading's lines.
+    if (!m_headings.isEmpty()) {
+        int lines = 1;
+        for (int c = 0; c < columns; ++c) {
+            DataWidget* heading = m_headings[c];
+            const QMargins m = heading->layout()->contentsMargins();
+            const int textWidth = widths[c] - m.left() - m.right();
+            lines = std::max(lines, int(heading->label()->linesFor(textWidth).size()));
+        }
+        const int height =
+            std::max(CellShape::kHeight,
+                     QFontMetrics(m_headings[0]->label()->font()).lineSpacing() * lines + 8);
+        for (DataWidget* heading : std::as_const(m_headings)) {
+            heading->setFixedHeight(height);
         }
     }
     // The headings stand over the rows, not over the rows' scroll bar.
