@@ -87,10 +87,11 @@ struct TableData {
 // soldier or an operator typed can become markup.
 class Composer {
   public:
-    // `tables`, when given, receives what each table holds, by table number.
+    // `tables`, when given, receives what each table holds, by table number;
+    // `compact` sets the tighter spacing.
     Composer(QTextDocument& document, const QSet<RowBreak>& breaks,
-             QHash<int, TableData>* tables = nullptr)
-        : m_cursor(&document), m_breaks(breaks), m_tables_out(tables) {
+             QHash<int, TableData>* tables = nullptr, bool compact = false)
+        : m_cursor(&document), m_breaks(breaks), m_tables_out(tables), m_compact(compact) {
         m_body = textFormat(AppFonts::nunitoSans(), 9.5, kText);
         m_label = textFormat(AppFonts::roboto(QFont::Medium), 9, kDarkBlue);
         m_heading = textFormat(AppFonts::roboto(QFont::Bold), 12.5, kDarkBlue);
@@ -119,14 +120,25 @@ class Composer {
 
     void heading(const QString& text) {
         QTextBlockFormat block;
-        block.setTopMargin(14);
-        block.setBottomMargin(5);
+        block.setTopMargin(m_compact ? 8 : 14);
+        block.setBottomMargin(m_compact ? 3 : 5);
         m_cursor.insertBlock(block);
         m_cursor.insertText(text, m_heading);
         m_headingBlock = m_cursor.block();
     }
 
     void note(const QString& text) {
+        if (m_headingBlock.isValid() && m_cursor.block() == m_headingBlock) {
+            // Right under its heading the note goes into the heading's block, whose
+            // lines a page break never parts: no heading stands alone at a page's foot.
+            QTextBlockFormat format = m_cursor.blockFormat();
+            format.setNonBreakableLines(true);
+            m_cursor.setBlockFormat(format);
+            m_cursor.insertText(QString(QChar::LineSeparator), m_note);
+            m_cursor.insertText(text, m_note);
+            m_headingBlock = QTextBlock();
+            return;
+        }
         QTextBlockFormat block;
         block.setTopMargin(3);
         m_cursor.insertBlock(block);
@@ -244,7 +256,7 @@ class Composer {
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
         format.setCellSpacing(0);
-        format.setCellPadding(4);
+        format.setCellPadding(m_compact ? 3 : 4);
         QList<QTextLength> widths;
         for (const int percent : percents) {
             widths << (percent > 0 ? QTextLength(QTextLength::PercentageLength, percent)
@@ -275,6 +287,8 @@ class Composer {
     QTextCursor m_cursor;
     const QSet<RowBreak>& m_breaks;
     QHash<int, TableData>* m_tables_out;
+    // Tighter spacing, for a report that would otherwise end with a nearly empty page.
+    bool m_compact;
     QList<Piece> m_pieces;
     int m_tables = 0;
     QTextBlock m_headingBlock;
@@ -339,6 +353,25 @@ std::optional<RowPlace> firstCutRow(QTextDocument& document, const QList<Piece>&
     for (const RowPlace& place : rowPlaces(document, pieces)) {
         if (isCut(place.top, place.bottom, pageHeight)) {
             return place;
+        }
+    }
+    return std::nullopt;
+}
+
+// The first paragraph outside the tables that a page break cuts in two (a heading at
+// a page's foot: the page would carry it clipped, the next page whole); nothing when
+// none is.
+std::optional<int> firstCutBlock(QTextDocument& document, qreal pageHeight) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const auto page = [&](qreal y) { return int(std::floor(y / pageHeight)); };
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid() || block.text().isEmpty()) {
+            continue;
+        }
+        const QRectF box = layout->blockBoundingRect(block);
+        if (page(box.top()) != page(box.bottom() - 1) && box.height() < pageHeight / 2) {
+            return block.blockNumber();
         }
     }
     return std::nullopt;
@@ -432,10 +465,11 @@ void setUp(QTextDocument& document) {
 }
 
 QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
-                         const QSet<RowBreak>& breaks, QHash<int, TableData>* tables = nullptr) {
+                         const QSet<RowBreak>& breaks, QHash<int, TableData>* tables = nullptr,
+                         bool compact = false) {
     const UsersModal& s = report.soldier;
     setUp(document);
-    Composer c(document, breaks, tables);
+    Composer c(document, breaks, tables, compact);
 
     c.banner(QStringLiteral("BREVANE SUPPORT SYSTEM"), QStringLiteral("INDIVIDUAL REPORT"));
 
@@ -571,7 +605,7 @@ void layOutOn(QTextDocument& document, QPaintDevice* device, const QSizeF& page)
 // the time grows with the table's length. A row that begins a page of such a piece
 // is where the next one starts.
 void breaksOfTable(int number, const TableData& data, int from, QPaintDevice* device,
-                   const QSizeF& page, QSet<RowBreak>& breaks) {
+                   const QSizeF& page, bool compact, QSet<RowBreak>& breaks) {
     const int rows = int(data.rows.size());
     const qreal height = page.height();
     constexpr int kFirstWindow = 48;
@@ -580,7 +614,7 @@ void breaksOfTable(int number, const TableData& data, int from, QPaintDevice* de
         const int to = std::min(from + window, rows);
         QTextDocument document;
         setUp(document);
-        Composer composer(document, {});
+        Composer composer(document, {}, nullptr, compact);
         composer.window(number, data, from, to);
         layOutOn(document, device, page);
         const QList<RowPlace> places = rowPlaces(document, composer.pieces());
@@ -610,16 +644,48 @@ void breaksOfTable(int number, const TableData& data, int from, QPaintDevice* de
     }
 }
 
+// A last page holding no more than this share of a page is avoided when tighter
+// spacing lets the report end a page earlier.
+constexpr qreal kNearlyEmpty = 0.15;
+
+// The report laid out as layOut does, with tighter spacing when that spares a last
+// page that would hold only a few lines.
+std::unique_ptr<QTextDocument> laidOutWithoutNearlyEmptyPage(const SoldierReport& report,
+                                                             QPaintDevice* device,
+                                                             const QSizeF& page) {
+    std::unique_ptr<QTextDocument> roomy = layOut(report, device, page);
+    const int pages = roomy->pageCount();
+    const qreal end = roomy->documentLayout()->blockBoundingRect(roomy->lastBlock()).bottom();
+    const qreal onLastPage = end - (pages - 1) * page.height();
+    if (pages < 2 || onLastPage > page.height() * kNearlyEmpty) {
+        return roomy;
+    }
+    std::unique_ptr<QTextDocument> tight = layOut(report, device, page, true);
+    return tight->pageCount() < pages ? std::move(tight) : std::move(roomy);
+}
+
 }  // namespace
 
 std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice* device,
-                                      const QSizeF& page) {
+                                      const QSizeF& page, bool compact) {
     QSet<RowBreak> breaks;
+    QSet<int> blockBreaks;  // paragraphs that start a new page
     for (;;) {
         auto document = std::make_unique<QTextDocument>();
         QHash<int, TableData> tables;
-        const QList<Piece> pieces = composeWith(*document, report, breaks, &tables);
+        const QList<Piece> pieces = composeWith(*document, report, breaks, &tables, compact);
+        for (const int number : std::as_const(blockBreaks)) {
+            QTextCursor at(document->findBlockByNumber(number));
+            QTextBlockFormat format = at.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            at.setBlockFormat(format);
+        }
         layOutOn(*document, device, page);
+        if (const std::optional<int> cutBlock = firstCutBlock(*document, page.height());
+            cutBlock && !blockBreaks.contains(*cutBlock)) {
+            blockBreaks.insert(*cutBlock);
+            continue;
+        }
         const std::optional<RowPlace> cut = firstCutRow(*document, pieces, page.height());
         // A row cut again after a new page before it is taller than what is left.
         if (!cut || breaks.contains(cut->row)) {
@@ -630,7 +696,7 @@ std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice*
         // time; the next layout of the whole checks it and goes on after it.
         if (!cut->withHeading && tables.contains(cut->row.first)) {
             breaksOfTable(cut->row.first, tables.value(cut->row.first), cut->row.second, device,
-                          page, breaks);
+                          page, compact, breaks);
         }
     }
 }
@@ -666,7 +732,8 @@ QByteArray render(const SoldierReport& report) {
 
         const qreal footer = kFooterPt * kResolution / 72.0;
         const QSizeF body(writer.width(), writer.height() - footer);
-        const std::unique_ptr<QTextDocument> laid = layOut(report, &writer, body);
+        const std::unique_ptr<QTextDocument> laid =
+            laidOutWithoutNearlyEmptyPage(report, &writer, body);
         QTextDocument& document = *laid;
         const int pages = document.pageCount();
 

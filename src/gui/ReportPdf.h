@@ -29,9 +29,11 @@ void compose(QTextDocument& document, const SoldierReport& report);
 
 // The report laid out on pages of `page` (device units of `device`) as render()
 // prints it: no table row is cut by a page break unless it is taller than half a
-// page. Its time grows with the report's length, not with its square.
+// page, and no heading at a page's foot. Its time grows with the report's length,
+// not with its square. `compact` is the tighter spacing render() takes when it spares
+// a last page that would hold only a few lines.
 std::unique_ptr<QTextDocument> layOut(const SoldierReport& report, QPaintDevice* device,
-                                      const QSizeF& page);
+                                      const QSizeF& page, bool compact = false);
 
 // The PDF file's bytes.
 QByteArray render(const SoldierReport& report);

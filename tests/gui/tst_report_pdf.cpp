@@ -89,6 +89,8 @@ class TestReportPdf : public QObject {
     void screeningHistory();
     void storedTextsStayPlainText();
     void fontsAreTheProgramsOwn();
+    void headingsKeepTheirContent_data();
+    void headingsKeepTheirContent();
     void fileNames_data();
     void fileNames();
     void longCellsAreCut_data();
@@ -173,6 +175,66 @@ void TestReportPdf::holdsEveryText() {
     QVERIFY(text.contains(QStringLiteral("PAGE %1 OF %1").arg(pages)));
     // The question table's heading comes again on the page it runs on to.
     QVERIFY(text.count(QStringLiteral("NO. QUESTION ANSWER WEIGHT")) >= 2);
+}
+
+void TestReportPdf::headingsKeepTheirContent_data() {
+    QTest::addColumn<Assignments>("values");
+    // All 42 answered with the first option and nothing reviewed: laid out with the
+    // usual spacing, the review's heading and note alone would make a fourth page.
+    QTest::newRow("examined, not reviewed") << Assignments{
+        {"score", "0"},     {"ExamStatus", "1"}, {"answerlist", seedAnswerText(QList<int>(42, 0))},
+        {"loancount", "0"}, {"simcount", "1"},   {"suggestion", "Sab theek hai"}};
+    QTest::newRow("examined and reviewed")
+        << Assignments{{"score", "61"},
+                       {"ExamStatus", "1"},
+                       {"answerlist", seedAnswerText(cyclingWeights())},
+                       {"isjcoreview", "1"},
+                       {"jcoreview", "37.48"},
+                       {"jcoanswervalue", "7,8,6,9,10,5"}};
+    QTest::newRow("not examined") << Assignments{{"ExamStatus", "0"}};
+}
+
+// No heading stands at the foot of a page with what it heads on the next, and the report
+// does not end with a page that holds only a heading and its note.
+void TestReportPdf::headingsKeepTheirContent() {
+    if (toolsMissing()) {
+        QSKIP(kPdfToolsMissing);
+    }
+    QFETCH(Assignments, values);
+    TempHome home;
+    auto p = seededProvider();
+    values.append(
+        std::pair<QString, QVariant>(QStringLiteral("army_no"), QStringLiteral("15512345A")));
+    addSoldier(*p, values);
+    const auto report = reportOf(*p, "15512345A", home.path() + "/out");
+    QVERIFY(report);
+    const auto pages = pdfPages(report->path);
+    QVERIFY(pages && !pages->isEmpty());
+    const QString footer = QStringLiteral("BREVANE SUPPORT SYSTEM 15512345A NK RAM SINGH");
+    const auto content = [&](const QString& page) { return page.section(footer, 0, 0).trimmed(); };
+    const QStringList headings{"PARTICULARS",
+                               "RESULT",
+                               "SUBSCALES",
+                               "QUESTIONS AND ANSWERS",
+                               "LOANS, SIM CARDS AND SUGGESTION",
+                               "SENIOR JCO REVIEW"};
+    for (const QString& heading : headings) {
+        bool found = false;
+        for (const QString& page : *pages) {
+            const QString text = content(page);
+            const qsizetype at = text.indexOf(heading);
+            if (at < 0) {
+                continue;
+            }
+            found = true;
+            QVERIFY2(!text.mid(at + heading.size()).trimmed().isEmpty(),
+                     qPrintable(heading + " ends its page: " + text));
+        }
+        QVERIFY2(found, qPrintable(heading));
+    }
+    const QString last = content(pages->last());
+    QVERIFY2(pages->size() == 1 || last != QStringLiteral("SENIOR JCO REVIEW NOT REVIEWED YET"),
+             qPrintable(last));
 }
 
 void TestReportPdf::withoutExaminationOrReview() {

@@ -13,6 +13,9 @@ inline const char* const kPdfToolsMissing =
 // made one blank.
 std::optional<QString> pdfText(const QString& path);
 
+// The text of each page, in page order, made plain as pdfText makes it.
+std::optional<QStringList> pdfPages(const QString& path);
+
 // The fonts pdffonts lists, one a line after its heading.
 std::optional<QString> pdfFonts(const QString& path);
 

@@ -12,6 +12,8 @@
 #include "Schema.h"
 #include "UiHarness.h"
 #include "screens/Chartpage.h"
+#include "screens/DataPage.h"
+#include "screens/DataPageModel.h"
 #include "screens/QueryCalculater.h"
 #include "widgets/ChoiceList.h"
 #include "widgets/CustomDropdown.h"
@@ -109,6 +111,7 @@ class TestCalculatorChart : public QObject {
     void saveChart();
     void saveChartThatCannotWrite();
     void chartWithoutSoldiers();
+    void chartSaysWhatItCountsAndTheDataPageWhatItShows();
 };
 
 void TestCalculatorChart::calculatorCascadeAndCalculate() {
@@ -312,6 +315,44 @@ void TestCalculatorChart::chartWithoutSoldiers() {
     QVERIFY(page->findChild<Nodata*>()->isVisible());
     QVERIFY(!page->chartView()->isVisible());
     QVERIFY(!page->findChild<QAbstractButton*>(QStringLiteral("SAVE CHART"))->isEnabled());
+}
+
+// The chart says that each column adds the soldiers placed by their own answers and by
+// the senior JCO; once it closes, the data page says which battalion it now shows,
+// until the page of all soldiers comes back.
+void TestCalculatorChart::chartSaysWhatItCountsAndTheDataPageWhatItShows() {
+    UiHarness h;
+    addSoldiers(h.provider());
+    h.providers.usertype = QStringLiteral("admin");
+    h.routes().gotodatapage();
+    QVERIFY(h.waitForScreen(QStringLiteral("DataPage")));
+    auto* page = qobject_cast<DataPage*>(h.current());
+    QVERIFY(QTest::qWaitFor([&] { return page->isLoaded(); }));
+    UiHarness::settle();
+    auto* shownLine = page->findChild<ElidedText*>(QStringLiteral("shownLine"));
+    QVERIFY(shownLine);
+    QVERIFY(!shownLine->isVisible());
+
+    click(page, QStringLiteral("GRAPHICAL ANALYSIS"));
+    PopupOverlay* popup = topmostPopup(&h.window);
+    Chartpage* chart = popup ? popup->findChild<Chartpage*>() : nullptr;
+    QVERIFY(chart && QTest::qWaitFor([chart] { return chart->isReady(); }));
+    auto* legend = chart->findChild<ElidedText*>(QStringLiteral("legend"));
+    QVERIFY(legend && legend->isVisible());
+    QVERIFY(legend->text().contains(QStringLiteral("SELF + JCO")));
+    QVERIFY(!legend->isElided());
+    chooseIn(chart->findChild<CustomDropdown*>(QStringLiteral("BN")), QStringLiteral("14 RAJPUT"));
+
+    click(chart, QStringLiteral("close"));
+    QVERIFY(QTest::qWaitFor([&] { return topmostPopup(&h.window) == nullptr; }));
+    UiHarness::settle();
+    QVERIFY(shownLine->isVisible());
+    QVERIFY2(shownLine->text().contains(QStringLiteral("BN: 14 RAJPUT")),
+             qPrintable(shownLine->text()));
+    QCOMPARE(armyNos(page->model()->soldiers()), QStringList({"B1", "B2"}));
+
+    click(page, QStringLiteral("RESET FILTER"));
+    QVERIFY(!shownLine->isVisible());
 }
 
 QTEST_MAIN(TestCalculatorChart)

@@ -163,8 +163,8 @@ void TestDataPageScreen::opening() {
         headings << model->headerData(c, Qt::Horizontal).toString();
     }
     QCOMPARE(headings, headers());
-    // The name twice as wide as the others.
-    QCOMPARE(page->table()->columnWidth(Name) / page->table()->columnWidth(Rank), 2);
+    // The name takes more of the spare width than the short columns.
+    QVERIFY(page->table()->columnWidth(Name) > page->table()->columnWidth(Rank));
 
     QCOMPARE(shownArmyNos(page), (QStringList{"A1", "A2", "A3"}));
     QCOMPARE(h.provider().maritalFilter, QStringLiteral("ALL TYPE"));

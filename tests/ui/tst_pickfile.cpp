@@ -86,6 +86,9 @@ struct ProgressWatch {
     QTimer timer;
     QStringList lines;
     QList<int> percents;
+    QStringList noticesWhileShown;  // the notice on show beside the pop-up, each change
+    QColor noticeColour;
+    int noticeDuration = 0;
     int turns = 0;
 
     ProgressWatch(QWidget* window, bool cancel) {
@@ -99,6 +102,12 @@ struct ProgressWatch {
             if (lines.isEmpty() || lines.last() != popup->line()) {
                 lines << popup->line();
                 percents << popup->percent();
+            }
+            const NoticeBar* bar = NoticeBar::of(window);
+            if (noticesWhileShown.isEmpty() || noticesWhileShown.last() != bar->text()) {
+                noticesWhileShown << bar->text();
+                noticeColour = bar->colour();
+                noticeDuration = bar->currentDuration();
             }
             auto* button = popup->findChild<TapButton*>(QStringLiteral("CANCEL"));
             if (cancel && button && button->isEnabled()) {
@@ -179,9 +188,9 @@ void TestPickFile::smallImportTellsTheCounts() {
     UploadScreen screen;
     QVERIFY(screen.provider->insertdata(Schema::Users, {{"army_no", "15000000"}}));
     screen.upload(screen.personnelFile(3));
-    QCOMPARE(screen.notices(), QStringList{PersonnelImport::Uploading});
-    QCOMPARE(NoticeBar::of(&screen.window)->colour(), AppColors::success);
-    QCOMPARE(NoticeBar::of(&screen.window)->currentDuration(), 10000);
+    // The notice of the rows being stored is gone with the storing: the result says
+    // what was done.
+    QCOMPARE(screen.notices(), QStringList());
     Successpopup* result = resultPopup(&screen.window);
     QVERIFY(result);
     QCOMPARE(result->message(), QStringLiteral("ADDED 2, UPDATED 0, SKIPPED 1"));
@@ -212,7 +221,12 @@ void TestPickFile::largeImportShowsProgress() {
     Successpopup* result = resultPopup(&screen.window);
     QVERIFY(result);
     QCOMPARE(result->message(), QStringLiteral("ADDED 5000, UPDATED 0, SKIPPED 0"));
-    QCOMPARE(screen.notices(), QStringList{PersonnelImport::Uploading});
+    // The green notice stood beside the progress while the rows were stored, and went
+    // with them.
+    QCOMPARE(watch.noticesWhileShown, QStringList{PersonnelImport::Uploading});
+    QCOMPARE(watch.noticeColour, AppColors::success);
+    QCOMPARE(watch.noticeDuration, PersonnelImport::kUploadingMs);
+    QCOMPARE(screen.notices(), QStringList());
     QCOMPARE(screen.soldiers(), 5000);
 }
 

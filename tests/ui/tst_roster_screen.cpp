@@ -318,7 +318,7 @@ void TestRosterScreen::saveAllThatCannotWriteShowsNoSuccess() {
 // neither moves nor grows, and no message is cut.
 void TestRosterScreen::popupShowsEveryMessageAtOnce() {
     UiHarness h;
-    h.window.resize(h.window.minimumSize());
+    h.window.resize(AppWindow::kDesignedMinimum);
     DataPageuser* roster = openRoster(h);
     QVERIFY(roster);
     Dataaddpopup* popup = openPopup(h, roster);

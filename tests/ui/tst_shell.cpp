@@ -80,6 +80,9 @@ class TestShell : public QObject {
     void hoverHintsInTheProgramsColours();
     void passwordGate_data();
     void passwordGate();
+    void cursorWaitsInTheFirstField_data();
+    void cursorWaitsInTheFirstField();
+    void tappedTileShowsNoFocusRing();
 };
 
 void TestShell::firstStartAsksForPasswords() {
@@ -531,6 +534,62 @@ void TestShell::passwordGate() {
         QVERIFY(again);
         QCOMPARE(again->entry()->text(), QString());
     }
+}
+
+void TestShell::cursorWaitsInTheFirstField_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("login") << "LoginScreen"
+                           << "usernameCtrl";
+    QTest::newRow("set passwords") << "SetPasswordsScreen"
+                                   << "userPassword";
+}
+
+// The screen opens with the cursor where the operator types first.
+void TestShell::cursorWaitsInTheFirstField() {
+    QFETCH(QString, screen);
+    QFETCH(QString, field);
+    UiHarness ui;
+    QApplication::setActiveWindow(&ui.window);
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window));
+    if (screen == "LoginScreen") {
+        ui.routes().gotologin();
+    } else {
+        ui.routes().gotoSetPasswords();
+    }
+    QVERIFY(ui.waitForScreen(screen));
+    auto* entry = ui.find<InputFormField*>(field);
+    QVERIFY(entry);
+    QVERIFY(QTest::qWaitFor([&] { return entry->lineEdit()->hasFocus(); }));
+}
+
+// A tile tapped and shown again (back from the screen it opened) has the focus back
+// without the keyboard's outline; Tab brings the outline.
+void TestShell::tappedTileShowsNoFocusRing() {
+    UiHarness ui;
+    QApplication::setActiveWindow(&ui.window);
+    QVERIFY(QTest::qWaitForWindowActive(&ui.window));
+    ui.providers.usertype = "user";
+    ui.routes().gotodashboard(2);
+    QVERIFY(ui.waitForScreen("Dashboard"));
+    UiHarness::settle();
+    Screen* dashboard = ui.current();
+    auto* tile = dashboard->findChild<TapButton*>("VIEW DATA");
+    QVERIFY(tile);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QVERIFY(ui.waitForScreen("DataPageuser"));
+    UiHarness::settle();
+    click(ui.current(), "back");
+    QVERIFY(ui.waitForScreen("Dashboard"));
+    UiHarness::settle();
+    QCOMPARE(ui.current(), dashboard);
+    QVERIFY(tile->hasFocus());
+    QVERIFY(!tile->showsFocusRing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    UiHarness::settle();
+    auto* focused = qobject_cast<TapButton*>(QApplication::focusWidget());
+    QVERIFY(focused);
+    QVERIFY(focused->showsFocusRing());
 }
 
 QTEST_MAIN(TestShell)

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kBarHeight = 76;
-
 QLabel* picture(const QString& name, int height, QWidget* parent) {
     auto* label = new QLabel(parent);
     const QPixmap pixmap(Assets::imagePath(name));
@@ -146,7 +144,9 @@ CustomAppbar::CustomAppbar(AppRoutes& routes, AppbarFlags flags, QWidget* parent
     row->addWidget(title);
 
     row->addStretch(1);
-    row->addWidget(new RoundLogo(this));
+    m_logo = new RoundLogo(this);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    row->addWidget(m_logo);
 
     if (m_flags.showUpdateQuestionnaire) {
         auto* update = new Buttonwithgradient(
@@ -216,6 +216,13 @@ void CustomAppbar::guarded(std::function<void()> action) {
             action();
         }
     });
+}
+
+void CustomAppbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // In a narrow window (a scaled screen) the round logo, which only adorns the bar,
+    // leaves its room to the controls.
+    m_logo->setVisible(width() >= kWidthForLogo);
 }
 
 void CustomAppbar::paintEvent(QPaintEvent*) {

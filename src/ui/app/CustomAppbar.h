@@ -20,6 +20,8 @@ class CustomAppbar : public QWidget {
   public:
     CustomAppbar(AppRoutes& routes, AppbarFlags flags, QWidget* parent = nullptr);
 
+    static constexpr int kBarHeight = 76;
+
     const AppbarFlags& flags() const { return m_flags; }
 
     void goBack();
@@ -28,13 +30,17 @@ class CustomAppbar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // Runs `action`, after the operator's password while the soldier is locked in.
     void guarded(std::function<void()> action);
 
+    static constexpr int kWidthForLogo = 1000;
+
     AppRoutes& m_routes;
     AppbarFlags m_flags;
+    QWidget* m_logo = nullptr;
 };
 
 // The questionnaire password gate, shown in the pop-up presenter.

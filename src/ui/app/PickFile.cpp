@@ -11,6 +11,7 @@
 #include "widgets/AppColors.h"
 #include "widgets/ChildPopup.h"
 #include "widgets/FileDialog.h"
+#include "widgets/NoticeBar.h"
 #include "widgets/Notices.h"
 #include "widgets/PopupOverlay.h"
 #include "widgets/ProgressPopup.h"
@@ -36,8 +37,6 @@ void showOutcome(QWidget* screen, const Outcome& outcome) {
         case Status::NoFile:
             return;
         case Status::Imported: {
-            showSnackBar(AppColors::success, screen, PersonnelImport::Uploading,
-                         PersonnelImport::kUploadingMs);
             if (!screen) {
                 return;
             }
@@ -69,7 +68,15 @@ bool pickFile(QWidget* screen, CommonProvider& provider) {
     bool popupOpened = false;  // once: a pop-up closed from elsewhere is not reopened
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    // The green notice says that the rows are being stored while they are, and goes
+    // when they are.
+    bool uploading = false;
     const auto progress = [&](const PersonnelImport::Progress& at) {
+        if (!uploading && alive) {
+            uploading = true;
+            showSnackBar(AppColors::success, alive, PersonnelImport::Uploading,
+                         PersonnelImport::kUploadingMs);
+        }
         if (!popupOpened) {
             // The rows to come, judged from the bytes the rows so far took.
             const qint64 expected = at.bytes > 0 ? at.totalBytes * at.rows / at.bytes : 0;
@@ -107,6 +114,9 @@ bool pickFile(QWidget* screen, CommonProvider& provider) {
         popup->closePopup();
     }
     qCDebug(lcDiag).noquote() << "pickFile:" << outcome.message;
+    if (uploading && alive) {
+        NoticeBar::of(alive)->withdraw(PersonnelImport::Uploading);
+    }
     showOutcome(alive, outcome);
     return true;
 }

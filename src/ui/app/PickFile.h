@@ -7,9 +7,10 @@ class QWidget;
 // list's IMPORT start it: the file dialog, then CommonProvider::pickFile. An import
 // of more than a few thousand rows shows a progress pop-up with CANCEL (which
 // stores nothing); the screen stays responsive meanwhile. Then the notices on the
-// window of `screen`: the refusals and failures as warnings; after an import, the
-// green "DATA UPLOADING PLEASE WAIT FOR SOME TIME" and a pop-up with the numbers of
-// soldiers added, updated and skipped. The personnel are reloaded in every case.
+// window of `screen`: the refusals and failures as warnings; while the rows are
+// stored, the green "DATA UPLOADING PLEASE WAIT FOR SOME TIME" (taken away when they
+// are); after an import a pop-up with the numbers of soldiers added, updated and
+// skipped. The personnel are reloaded in every case.
 // Returns true when done (whatever the outcome), as the screens expect.
 bool pickFile(QWidget* screen, CommonProvider& provider);
 

@@ -41,8 +41,10 @@ namespace {
 
 enum Page { LoadingPage, ChartPage, NodataPage };
 
-constexpr int kFieldWidth = 210;
 const QColor kGridColour(255, 255, 255, 40);
+const QString kLegend = QStringLiteral(
+    "EACH COLUMN = SELF + JCO  \u00B7  SELF: PLACED HERE BY THEIR OWN ANSWERS  \u00B7  "
+    "JCO: PLACED HERE BY THE SENIOR JCO'S REVIEW");
 const QColor kAxisText(255, 255, 255, 230);
 
 // A step of 1, 2 or 5 times a power of ten that cuts `top` into about five parts,
@@ -114,16 +116,23 @@ Chartpage::Chartpage(CommonProvider& provider, QWidget* parent)
         p.selectedCriteriaFilter, p.graphLabels,
         [this](const QString& v) { chooseAndRedraw(&CommonProvider::selectedCriteriaFilter, v); },
         QStringLiteral(" CRITERIA"));
+    // The five selections share the row to its right edge.
     auto* selections = new QHBoxLayout;
     selections->setSpacing(14);
     for (CustomDropdown* dropdown : {m_bn, m_coy, m_rank, m_service, m_criteria}) {
         QWidget* box = labelledDropdown(dropdown, 0, this);
-        box->setMaximumWidth(kFieldWidth + 60);
         box->setMinimumWidth(120);
         selections->addWidget(box, 1);
     }
-    selections->addStretch(0);
     column->addLayout(selections);
+
+    // What a column counts.
+    auto* legend = new Regular(
+        kLegend,
+        {.size = 14, .colour = QStringLiteral("#D6ECFA"), .maxLines = 2, .weight = QFont::DemiBold},
+        this);
+    legend->setObjectName(QStringLiteral("legend"));
+    column->addWidget(legend);
 
     m_pages = new QStackedLayout;
     m_pages->addWidget(new Loading(this, 44));
@@ -163,7 +172,8 @@ QSize Chartpage::sizeHint() const {
 }
 
 QSize Chartpage::minimumSizeHint() const {
-    return {600, 420};
+    // Below this the columns' names no longer read; a smaller window scrolls the pop-up.
+    return {600, 540};
 }
 
 void Chartpage::showEvent(QShowEvent* event) {
@@ -274,7 +284,6 @@ void Chartpage::drawChart() {
         axisX->append(point.category);
     }
     axisX->setLabelsAngle(-90);
-    axisX->setLabelsFont(axisFont(10));
     axisX->setLabelsColor(kAxisText);
     axisX->setGridLineVisible(false);
     axisX->setLinePenColor(kAxisText);
@@ -289,8 +298,9 @@ void Chartpage::drawChart() {
     axisY->setTickAnchor(0);
     axisY->setTickInterval(step);
     axisY->setLabelFormat(QStringLiteral("%d"));
-    axisY->setLabelsFont(axisFont(11));
     axisY->setLabelsColor(kAxisText);
+    axisY->setTitleText(QStringLiteral("SOLDIERS (SELF + JCO)"));
+    axisY->setTitleBrush(kAxisText);
     axisY->setGridLineColor(kGridColour);
     axisY->setLinePenColor(kAxisText);
     chart->addAxis(axisY, Qt::AlignLeft);
@@ -299,6 +309,28 @@ void Chartpage::drawChart() {
     QChart* old = m_view->chart();
     m_view->setChart(chart);
     delete old;
+    fitAxisText();
+}
+
+// The axis text grows with the room the chart has: small in the smallest window,
+// easy to read on a large screen.
+void Chartpage::fitAxisText() {
+    QChart* chart = m_view->chart();
+    if (!chart) {
+        return;
+    }
+    const int room = std::min(m_view->width(), m_view->height() * 2);
+    const int size = room >= 1300 ? 14 : room >= 900 ? 12 : 10;
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsFont(axisFont(axis->orientation() == Qt::Vertical ? size + 1 : size));
+        axis->setTitleFont(axisFont(size));
+    }
+}
+
+void Chartpage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Once the chart's own place is laid out again.
+    QTimer::singleShot(0, this, [this] { fitAxisText(); });
 }
 
 QStringList Chartpage::columnColours() const {
@@ -369,10 +401,8 @@ void Chartpage::chooseAndRedraw(QString CommonProvider::*selection, const QStrin
     m_provider.getgraph(false);
 }
 
-QImage Chartpage::chartPicture() const {
-    // The selections above the chart, so the picture says what it counts.
-    const CommonProvider& p = m_provider;
-    QString caption = QStringLiteral("GRAPHICAL ANALYSIS    BN: ") + p.chartBn;
+QString Chartpage::selectionText(const CommonProvider& p) {
+    QString text = QStringLiteral("BN: ") + p.chartBn;
     const std::pair<QString, const QString&> narrowing[] = {
         {Filters::CoyHeading, p.selectedCoyFilter},
         {Filters::RankHeading, p.selectedRankFilter},
@@ -380,9 +410,16 @@ QImage Chartpage::chartPicture() const {
         {Filters::CriteriaHeading, p.selectedCriteriaFilter}};
     for (const auto& [heading, value] : narrowing) {
         if (value != heading) {
-            caption += QStringLiteral("    %1: %2").arg(heading, value);
+            text += QStringLiteral("    %1: %2").arg(heading, value);
         }
     }
+    return text;
+}
+
+QImage Chartpage::chartPicture() const {
+    // The selections above the chart, so the picture says what it counts.
+    const QString caption = QStringLiteral("GRAPHICAL ANALYSIS    ") + selectionText(m_provider) +
+                            QStringLiteral("    (SELF + JCO)");
     constexpr int kCaptionHeight = 44;
     const QSize chartSize = m_view->size();
     QImage picture(chartSize.width(), chartSize.height() + kCaptionHeight, QImage::Format_RGB32);

@@ -29,6 +29,8 @@ class Chartpage : public QWidget {
     // Opens the chart page over the window of `parentScreen`; it loads every
     // soldier and draws the chart of `chartBn` once it is on show.
     static PopupOverlay* open(CommonProvider& provider, QWidget* parentScreen);
+    // The battalion drawn and the selections that narrow it ("BN: 2 BIHAR    RANK: HAV").
+    static QString selectionText(const CommonProvider& provider);
 
     // True once the opening's load has run and the page shows its result.
     bool isReady() const { return m_ready; }
@@ -55,11 +57,13 @@ class Chartpage : public QWidget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void start();
     void build();
     void drawChart();
+    void fitAxisText();
     void closePopup();
     void chooseBn(const QString& value);
     void chooseAndRedraw(QString CommonProvider::*selection, const QString& value);

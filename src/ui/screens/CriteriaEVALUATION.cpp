@@ -5,13 +5,13 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CommonProvider.h"
 #include "CriteriaRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
 #include "widgets/AppColors.h"
-#include "widgets/Buttonwithgradient.h"
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/FileDialog.h"
@@ -31,6 +31,9 @@ namespace {
 
 constexpr int kButtonHeight = 42;
 constexpr int kChoiceWidth = 230;
+constexpr int kSideMargin = 24;
+// In a wide window the screen keeps to a comfortable width, centred.
+constexpr int kContentMaxWidth = 1480;
 
 RoundedPanel* panel(const QString& heading, QWidget* parent, QVBoxLayout** inside) {
     auto* box = new RoundedPanel(QColor(0, 30, 56, 190), 16, parent);
@@ -73,7 +76,8 @@ CriteriaEVALUATION::CriteriaEVALUATION(AppRoutes& routes)
     column->setSpacing(0);
     column->addWidget(new CustomAppbar(routes, {}, m_content));
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(24, 12, 24, 14);
+    m_body = body;
+    body->setContentsMargins(kSideMargin, 12, kSideMargin, 14);
     body->setSpacing(12);
     column->addLayout(body, 1);
 
@@ -86,13 +90,9 @@ CriteriaEVALUATION::CriteriaEVALUATION(AppRoutes& routes)
     top->addWidget(new MyButton(
         QStringLiteral("IMPORT CRITERIA"), [this] { importFile(); }, {.height = kButtonHeight},
         m_content));
-    top->addWidget(new Buttonwithgradient(
+    top->addWidget(new MyButton(
         QStringLiteral("REMOVE ALL"), [this] { askRemoveAll(); },
-        {.height = kButtonHeight,
-         .width = 150,
-         .topColour = QStringLiteral("#FF5252"),
-         .bottomColour = QStringLiteral("#7A1010")},
-        m_content));
+        {.height = kButtonHeight, .width = 150, .danger = true}, m_content));
     body->addLayout(top);
 
     auto* panels = new QHBoxLayout;
@@ -162,7 +162,11 @@ CriteriaEVALUATION::CriteriaEVALUATION(AppRoutes& routes)
         QStringLiteral("FINISH"), [this] { addCategory(); },
         {.height = kButtonHeight, .width = 140}, left));
     define->addLayout(steps);
-    panels->addWidget(left, 3);
+    // The definition takes the height it needs; the list beside it the whole height.
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(left);
+    leftColumn->addStretch(1);
+    panels->addLayout(leftColumn, 3);
 
     // Right: the categories defined.
     QVBoxLayout* listed = nullptr;
@@ -205,6 +209,15 @@ CriteriaEVALUATION::CriteriaEVALUATION(AppRoutes& routes)
 
     watch(&p);
     build();
+}
+
+void CriteriaEVALUATION::resizeEvent(QResizeEvent* event) {
+    const int side = std::max(kSideMargin, (width() - kContentMaxWidth) / 2);
+    const QMargins m = m_body->contentsMargins();
+    if (m.left() != side) {
+        m_body->setContentsMargins(side, m.top(), side, m.bottom());
+    }
+    Screen::resizeEvent(event);
 }
 
 QList<QWidget*> CriteriaEVALUATION::categoryRows() const {

@@ -36,11 +36,13 @@ class CriteriaEVALUATION : public Screen {
   protected:
     void build() override;
     void initState() override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void rebuildList();
 
     QStackedLayout* m_pages = nullptr;
+    QVBoxLayout* m_body = nullptr;
     QWidget* m_content = nullptr;
     CustomDropdown* m_severity = nullptr;
     CustomDropdown* m_kind = nullptr;

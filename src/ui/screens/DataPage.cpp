@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "Classification.h"
 #include "DataPageRules.h"
@@ -22,8 +23,8 @@
 #include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
 #include "widgets/Assets.h"
-#include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
+#include "widgets/ColumnFit.h"
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/DataCellDelegate.h"
@@ -47,6 +48,25 @@ namespace {
 
 constexpr int kRowGap = 2;  // the thin line between rows
 constexpr int kCellGap = 2;
+// The sizes of cell text and headings and the room beside them, from the roomiest down:
+// the first at which every word fits is used.
+struct Sizes {
+    int text;
+    int heading;
+    int padding;
+};
+constexpr Sizes kSizes[] = {{14, 12, 4}, {13, 11, 4}, {12, 11, 4}, {11, 10, 3}, {10, 10, 2}};
+// The share of the spare width: the name and the free texts take most of it.
+constexpr int kWeights[DataPageRules::ColumnCount] = {1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 3, 2, 2, 1, 1};
+// The rows measured for the widths: the page of ten whole, the start of a long list.
+constexpr int kMeasuredRows = 60;
+// Room for the rounding of measured text.
+constexpr int kSlack = 2;
+// No odd value (a very long word) makes its column wider than this before the others
+// have their room.
+constexpr int kLongestNeed = 170;
+// The free texts take up to this much before the spare width goes by weight.
+constexpr int kLongestFreeText = 300;
 const QString kCriteria = QStringLiteral("CRITERIA");
 
 bool reactsToTap(int column) {
@@ -99,10 +119,20 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
     body->setSpacing(8);
     column->addLayout(body, 1);
 
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(18);
     auto* title =
         new Semibold(QStringLiteral("DATA"), {.size = 26, .maxLines = 1, .start = true}, this);
     title->setObjectName(QStringLiteral("DATA"));
-    body->addWidget(title);
+    titleRow->addWidget(title, 0, Qt::AlignVCenter);
+    // Which soldiers the list shows when it is not the page of all (the charts' battalion).
+    m_shownLine = new Semibold(
+        QString(), {.size = 15, .colour = QStringLiteral("#9FD3F5"), .maxLines = 1, .start = true},
+        this);
+    m_shownLine->setObjectName(QStringLiteral("shownLine"));
+    m_shownLine->hide();
+    titleRow->addWidget(m_shownLine, 1, Qt::AlignVCenter);
+    body->addLayout(titleRow);
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(12);
@@ -117,13 +147,9 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
     controls->addWidget(new MyButton(
         QStringLiteral("RESET FILTER"), [this] { resetFilter(); }, {.height = 42, .width = 150},
         this));
-    controls->addWidget(new Buttonwithgradient(
+    controls->addWidget(new MyButton(
         QStringLiteral("DELETE ALL"), [this] { askDeleteAll(); },
-        {.height = 42,
-         .width = 150,
-         .topColour = QStringLiteral("#FF5252"),
-         .bottomColour = QStringLiteral("#7A1010")},
-        this));
+        {.height = 42, .width = 150, .danger = true}, this));
     body->addLayout(controls);
 
     auto* filters = new QHBoxLayout;
@@ -296,25 +322,82 @@ bool DataPage::eventFilter(QObject* watched, QEvent* event) {
     return Screen::eventFilter(watched, event);
 }
 
-// Fifteen columns share the width, the name twice as wide as the others; the
-// narrower the columns, the smaller the text, so that words stay whole.
+// Fifteen columns share the width by what they show (ColumnFit): headings and values
+// keep their words whole, the evaluation labels and the short values stay on one line
+// as far as the width allows, and the spare width goes to the name and the free texts.
+// The narrower the window, the smaller the text, before any word would break.
 void DataPage::fitColumns() {
     const int width = m_table->viewport()->width();
-    const int units = ColumnCount + 1;
-    const int unit = width / units;
-    for (int c = 0; c < ColumnCount; ++c) {
-        m_table->setColumnWidth(c, c == Name ? width - unit * (ColumnCount - 1) : unit);
+    if (width <= 0) {
+        return;
     }
-    const int textSize = unit >= 104 ? 14 : unit >= 86 ? 12 : unit >= 70 ? 11 : unit >= 64 ? 10 : 9;
-    if (textSize != m_textSize) {
-        m_textSize = textSize;
-        m_delegate->setTextSize(textSize);
-        m_delegate->setPadding(textSize > 10 ? 4 : textSize > 9 ? 2 : 1);
-        m_header->setHeadingFont(textSize >= 14  ? 12
-                                 : textSize > 10 ? 10
-                                 : textSize > 9  ? 9
-                                                 : 8,
-                                 3, 3);
+    // What the columns show: the first rows of the list, and for the evaluation columns
+    // every label they can show.
+    QList<QStringList> values(ColumnCount);
+    const int sampled = std::min(m_model->rowCount(), kMeasuredRows);
+    for (int r = 0; r < sampled; ++r) {
+        for (int c = 0; c < ColumnCount; ++c) {
+            values[c] << m_model->index(r, c).data(Qt::DisplayRole).toString();
+        }
+    }
+    QStringList labels{QStringLiteral("EXAM NOT GIVEN"), QStringLiteral("EXAM LEFT IN MID WAY"),
+                       QStringLiteral("PENDING")};
+    for (const CriteriaListmodal& c : provider().criteriaList) {
+        labels << c.name;
+    }
+    for (const JcoReviewCalculationModal& band : provider().jcoReviewBands) {
+        labels << band.label;
+    }
+    const QStringList& headings = DataPageRules::headers();
+    QList<QList<ColumnFit::Column>> sets;
+    for (const Sizes& sizes : kSizes) {
+        const QFont text = Semibold::makeFont(sizes.text);
+        const QFont heading = Semibold::makeFont(sizes.heading);
+        const int cellChrome = 2 * sizes.padding + kCellGap + kSlack;
+        const int headingChrome = 2 * sizes.padding + kCellGap + kSlack;
+        QList<ColumnFit::Column> fit;
+        for (int c = 0; c < ColumnCount; ++c) {
+            const bool evaluation = isEvaluation(c);
+            const bool freeText = c == Suggestion || c == Loans || c == Sim;
+            const QStringList& shown = evaluation ? labels : values[c];
+            // Headings whole on at most three lines; the values on their two lines (the
+            // evaluation labels, on one, and the free texts, which are cut, with their
+            // words whole).
+            const int headingNeed = ColumnFit::widthForLines(headings[c], heading, 3);
+            const int valueNeed = evaluation || freeText ? ColumnFit::widestWord(shown, text)
+                                                         : ColumnFit::widestTwoLines(shown, text);
+            const int minimum = std::max(headingNeed + headingChrome,
+                                         std::min(valueNeed, kLongestNeed) + cellChrome);
+            // As the width allows: the evaluation labels whole first, then the other
+            // values on one line and the headings on two, then the free texts whole on
+            // their two lines.
+            const int valueLine =
+                freeText ? std::min(ColumnFit::widestTwoLines(shown, text), kLongestFreeText)
+                         : ColumnFit::widestLine(shown, text);
+            const int preferred =
+                std::max(ColumnFit::widthForLines(headings[c], heading, 2) + headingChrome,
+                         valueLine + cellChrome);
+            fit.append({minimum, std::max(minimum, preferred), kWeights[c],
+                        evaluation ? 0
+                        : freeText ? 2
+                                   : 1});
+        }
+        sets << fit;
+    }
+    // The largest text at which the evaluation labels read whole, else the largest at
+    // which every word does.
+    const qsizetype index = ColumnFit::firstFitting(sets, width, 0);
+    const Sizes* chosen = &kSizes[index];
+    const QList<ColumnFit::Column>& fit = sets[index];
+    const QList<int> widths = ColumnFit::widths(fit, width);
+    for (int c = 0; c < ColumnCount; ++c) {
+        m_table->setColumnWidth(c, widths[c]);
+    }
+    if (chosen->text != m_textSize) {
+        m_textSize = chosen->text;
+        m_delegate->setTextSize(chosen->text);
+        m_delegate->setPadding(chosen->padding);
+        m_header->setHeadingFont(chosen->heading, 3, chosen->padding);
         m_table->viewport()->update();
     }
 }
@@ -359,6 +442,7 @@ QWidget* DataPage::selfEvaluationDetails(const UsersModal& soldier) {
 }
 
 void DataPage::loadPage() {
+    showListSource({});
     CommonProvider& p = provider();
     p.getuserpage(p.pageIndex * RosterRules::kPageSize);
     p.getscorevalue();
@@ -378,6 +462,7 @@ void DataPage::nextPage() {
 void DataPage::chooseMaritalStatus(const QString& status) {
     CommonProvider& p = provider();
     p.maritalFilter = status;
+    showListSource({});
     p.merriageNcatFilter();
     m_table->scrollToTop();
 }
@@ -385,6 +470,7 @@ void DataPage::chooseMaritalStatus(const QString& status) {
 void DataPage::setNotShape1Only(bool checked) {
     CommonProvider& p = provider();
     p.notShape1Only = checked;
+    showListSource({});
     p.merriageNcatFilter();
     m_table->scrollToTop();
 }
@@ -403,6 +489,7 @@ void DataPage::setDueOnly(bool checked) {
 }
 
 void DataPage::resetFilter() {
+    showListSource({});
     CommonProvider& p = provider();
     p.getalluser();
     p.unfilteredView = true;
@@ -421,6 +508,7 @@ void DataPage::askDeleteAll() {
     Util::confirmationpopwithAnimation(this, QStringLiteral("ARE YOU SURE TO DELETE ALL DATA? "),
                                        [this](PopupOverlay& dialog) {
                                            dialog.close();
+                                           showListSource({});
                                            provider().deletealluser();
                                        });
 }
@@ -444,6 +532,7 @@ void DataPage::saveSubscales() {
 }
 
 void DataPage::importData() {
+    showListSource({});
     CommonProvider& p = provider();
     if (pickFile(this, p)) {
         p.jcoreviewvalue(p.finalUserList);
@@ -460,6 +549,7 @@ void DataPage::prepareQueryCalculator() {
 }
 
 void DataPage::openQueryCalculator() {
+    showListSource({});
     QueryCalculater::open(provider(), this);
 }
 
@@ -472,5 +562,16 @@ void DataPage::prepareCharts() {
 }
 
 void DataPage::openCharts() {
-    Chartpage::open(provider(), this);
+    PopupOverlay* popup = Chartpage::open(provider(), this);
+    // The list now holds the battalion drawn, narrowed as the chart was: say so.
+    connect(popup, &PopupOverlay::closed, this, [this] {
+        showListSource(QStringLiteral("SHOWING ") + Chartpage::selectionText(provider()) +
+                       QStringLiteral("  (FROM GRAPHICAL ANALYSIS; RESET FILTER SHOWS ALL)"));
+    });
+}
+
+void DataPage::showListSource(const QString& text) {
+    m_shownLine->setText(text);
+    m_shownLine->setToolTip(text);
+    m_shownLine->setVisible(!text.isEmpty());
 }

@@ -67,6 +67,8 @@ class DataPage : public Screen {
     QWidget* selfEvaluationDetails(const UsersModal& soldier);
     void loadPage();
     void fitColumns();
+    // The line beside the title saying which soldiers the list shows; hidden when empty.
+    void showListSource(const QString& text);
 
     QTableView* m_table = nullptr;
     DataPageModel* m_model = nullptr;
@@ -79,6 +81,7 @@ class DataPage : public Screen {
     QCheckBox* m_notShape1 = nullptr;
     QCheckBox* m_due = nullptr;
     Semibold* m_count = nullptr;
+    Semibold* m_shownLine = nullptr;
     TapButton* m_prev = nullptr;
     TapButton* m_next = nullptr;
     // Until the page's own first load is done it shows the progress indicator, not

@@ -13,7 +13,6 @@
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
 #include "widgets/CellTable.h"
-#include "widgets/ClearScrollArea.h"
 #include "widgets/Datalistwidget.h"
 #include "widgets/Notices.h"
 #include "widgets/Pager.h"
@@ -23,6 +22,8 @@ namespace {
 
 constexpr int kNameColumn = 2;
 constexpr int kReviewMinimumWidth = 108;
+// Cells keep little room at their sides, so that the width goes to the text.
+constexpr int kCellInset = 4;
 const QString kDoneColour = QStringLiteral("#FFE500");
 
 const QStringList& headers() {
@@ -84,7 +85,8 @@ DataPageForJCO::DataPageForJCO(AppRoutes& routes)
                             [this](int r) { return makeRow(r); });
     // Room for the whole word on the button, also in the narrowest window.
     m_table->setColumnMinimumWidth(kReviewColumn, kReviewMinimumWidth);
-    body->addWidget(new ClearScrollArea(m_table, this), 1);
+    m_table->setCellInset(kCellInset);
+    body->addWidget(m_table, 1);
 
     m_pager = new Pager([this] { previousPage(); }, [this] { nextPage(); }, this);
     body->addWidget(m_pager);
@@ -97,8 +99,6 @@ QList<Datalistwidget*> DataPageForJCO::makeRow(int r) {
     QList<Datalistwidget*> cells;
     for (int c = 0; c < kReviewColumn; ++c) {
         cells << new Datalistwidget(CellShape::kMiddle, {.label = QString()});
-        // Narrow margins: eleven columns must show a word whole in a narrow window.
-        cells.last()->layout()->setContentsMargins(4, 2, 4, 2);
     }
     // The review cell holds both looks and shows one: the button, or "DONE". A tap
     // anywhere on it opens the review, whichever it shows.
@@ -119,7 +119,6 @@ QList<Datalistwidget*> DataPageForJCO::makeRow(int r) {
     cells << new Datalistwidget(
         CellShape::kMiddle,
         {.child = review, .iswedget = true, .onTap = [this, r] { openReview(r); }});
-    cells.last()->layout()->setContentsMargins(4, 2, 4, 2);
     return cells;
 }
 
@@ -162,6 +161,7 @@ void DataPageForJCO::build() {
 
     m_pager->setVisible(p.unfilteredView);
     m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(p.allUsers.size()));
+    m_table->fitColumns();
 }
 
 void DataPageForJCO::openReview(int row) {

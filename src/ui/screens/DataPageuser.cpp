@@ -10,11 +10,9 @@
 #include "screens/Dataaddpopup.h"
 #include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
-#include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
 #include "widgets/CellTable.h"
 #include "widgets/ChildPopup.h"
-#include "widgets/ClearScrollArea.h"
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/Datalistwidget.h"
 #include "widgets/IconButton.h"
@@ -42,12 +40,10 @@ const QStringList& headers() {
     return texts;
 }
 
-// The share of the width each column gets, from what it holds: at the smallest window
-// every heading and every usual value still reads whole (an army number on one line,
-// "EXAM LEFT IN MID WAY" on two).
-constexpr int kWeights[] = {11, 7, 13, 8, 8, 8, 8, 10, 10, 12, 8};
 // Cells keep little room at their sides, so that the width goes to the text.
 constexpr int kCellInset = 4;
+// The edit and delete controls of a row, side by side.
+constexpr int kActionMinimumWidth = 76;
 
 // The stored texts of the first nine cells, in column order.
 QStringList particulars(const UsersModal& u) {
@@ -81,20 +77,16 @@ DataPageuser::DataPageuser(AppRoutes& routes) : Screen(routes, QStringLiteral("D
     buttons->addWidget(new MyButton(
         QStringLiteral("SAVE ALL"), [this] { saveAll(); }, {.height = 42, .width = 150}, this));
     buttons->addStretch(1);
-    buttons->addWidget(new Buttonwithgradient(
+    buttons->addWidget(new MyButton(
         QStringLiteral("REMOVE ALL"), [this] { askRemoveAll(); },
-        {.height = 42,
-         .width = 150,
-         .topColour = QStringLiteral("#FF5252"),
-         .bottomColour = QStringLiteral("#7A1010")},
-        this));
+        {.height = 42, .width = 150, .danger = true}, this));
     body->addLayout(buttons);
 
     m_table = new CellTable(headers(), kNameColumn, RosterRules::kPageSize,
                             [this](int r) { return makeRow(r); });
-    m_table->setColumnWeights({std::begin(kWeights), std::end(kWeights)});
     m_table->setCellInset(kCellInset);
-    body->addWidget(new ClearScrollArea(m_table, this), 1);
+    m_table->setColumnMinimumWidth(kActionColumn, kActionMinimumWidth);
+    body->addWidget(m_table, 1);
 
     m_pager = new Pager([this] { previousPage(); }, [this] { nextPage(); }, this);
     body->addWidget(m_pager);
@@ -164,6 +156,7 @@ void DataPageuser::build() {
     }
 
     m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(p.allUsers.size()));
+    m_table->fitColumns();
 }
 
 void DataPageuser::openAdd() {

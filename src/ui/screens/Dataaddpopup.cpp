@@ -6,6 +6,7 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CommonProvider.h"
 #include "RosterRules.h"
@@ -165,9 +166,19 @@ Dataaddpopup::Dataaddpopup(CommonProvider& provider, UserPtr soldier, QWidget* p
         {QStringLiteral("LEAVE AVAILED THIS YEAR(AL/CL)"), leave},
         {QStringLiteral("MARITAL STATUS"), m_marital},
     };
+    // The drop-downs as tall as the entries beside them, and every row of the form as
+    // tall as the tallest (an entry with room for its message), so the gaps are even.
+    for (CustomDropdown* dropdown : {m_battalion, m_medCat, m_marital}) {
+        dropdown->setFixedHeight(InputFormField::kBoxHeight);
+    }
+    int rowHeight = 0;
     for (int i = 0; i < fields.size(); ++i) {
-        grid->addWidget(cell(fields[i].first, fields[i].second, form), i / kFormColumns,
-                        i % kFormColumns);
+        QWidget* box = cell(fields[i].first, fields[i].second, form);
+        rowHeight = std::max(rowHeight, box->sizeHint().height());
+        grid->addWidget(box, i / kFormColumns, i % kFormColumns);
+    }
+    for (int r = 0; r < (int(fields.size()) + kFormColumns - 1) / kFormColumns; ++r) {
+        grid->setRowMinimumHeight(r, rowHeight);
     }
 
     auto* submitRow = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -100,6 +101,7 @@ LoginScreen::LoginScreen(AppRoutes& routes) : Screen(routes, QStringLiteral("Log
     fields->setSpacing(26);
     auto* user = new InputFormField(&auth.usernameCtrl, QStringLiteral("USERNAME"), {}, panel);
     user->setObjectName(QStringLiteral("usernameCtrl"));
+    m_user = user;
     m_eye =
         new IconButton(QStringLiteral("eye-off"), [this] { toggleObscure(); },
                        {.size = 20, .tint = AppColors::darkBlue, .fallback = QStringLiteral("o")});
@@ -138,6 +140,10 @@ void LoginScreen::login() {
         providers().authprovider.isLoading = false;
         routes().gotoLoginsuccessfulScreen();
     });
+}
+
+void LoginScreen::initState() {
+    m_user->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginScreen::build() {

@@ -21,9 +21,12 @@ class LoginScreen : public Screen {
 
   protected:
     void build() override;
+    // The cursor waits in the user name when the screen opens.
+    void initState() override;
 
   private:
     bool obscurePassword_ = true;
+    InputFormField* m_user = nullptr;
     InputFormField* m_password = nullptr;
     IconButton* m_eye = nullptr;
     QStackedWidget* m_button = nullptr;

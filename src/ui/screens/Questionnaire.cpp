@@ -15,7 +15,6 @@
 #include "widgets/AppColors.h"
 #include "widgets/Assets.h"
 #include "widgets/ButtonPainting.h"
-#include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
 #include "widgets/ChildPopup.h"
 #include "widgets/ConfirmationDialog.h"
@@ -127,12 +126,9 @@ Questionnaire::Questionnaire(AppRoutes& routes) : Screen(routes, QStringLiteral(
         QStringLiteral("IMPORT QUESTION"), [this] { importFile(); }, {.height = kButtonHeight},
         m_content));
     buttons->addStretch(1);
-    m_delete = new Buttonwithgradient(
+    m_delete = new MyButton(
         QStringLiteral("DELETE QUESTIONNAIRE"), [this] { askDeleteAll(); },
-        {.height = kButtonHeight,
-         .topColour = QStringLiteral("#FF5252"),
-         .bottomColour = QStringLiteral("#7A1010")},
-        m_content);
+        {.height = kButtonHeight, .danger = true}, m_content);
     m_deleting = busyStandIn(m_delete, buttons);
     buttons->addWidget(new MyButton(
         QStringLiteral("UPLOAD QUESTIONNAIRE"), [this] { openAdd(); }, {.height = kButtonHeight},

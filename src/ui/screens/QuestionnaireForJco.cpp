@@ -1,6 +1,5 @@
 #include "QuestionnaireForJco.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -40,14 +39,9 @@ QuestionnaireForJco::QuestionnaireForJco(AppRoutes& routes)
     column->setSpacing(0);
     column->addWidget(new CustomAppbar(routes, {}, this));
 
-    // FINISH lies over the lower right corner of the scrolling column.
-    auto* area = new QGridLayout;
-    area->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(area, 1);
-
     auto* content = new QWidget;
     auto* centring = new QHBoxLayout(content);
-    centring->setContentsMargins(32, 16, 32, 96);  // room below for FINISH
+    centring->setContentsMargins(32, 16, 32, 16);
     auto* inner = new QWidget(content);
     inner->setMaximumWidth(kContentWidth);
     centring->addWidget(inner);
@@ -76,16 +70,19 @@ QuestionnaireForJco::QuestionnaireForJco(AppRoutes& routes)
     }
     rows->addStretch(1);
 
-    area->addWidget(new ClearScrollArea(content, this), 0, 0);
+    column->addWidget(new ClearScrollArea(content, this), 1);
 
+    // FINISH stays at the lower right corner, in a footer of its own below the
+    // scrolling column: the cards never pass under it.
+    auto* footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(32, 10, 40, 16);
+    footerRow->addStretch(1);
     m_finish = new Buttonwithgradient(
-        QStringLiteral("FINISH"), [this] { finish(); }, {.width = 180}, this);
-    auto* corner = new QWidget(this);
-    auto* cornerLayout = new QHBoxLayout(corner);
-    cornerLayout->setContentsMargins(0, 0, 40, 24);
-    cornerLayout->addWidget(m_finish);
-    area->addWidget(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
-    corner->raise();
+        QStringLiteral("FINISH"), [this] { finish(); }, {.width = 180}, footer);
+    footerRow->addWidget(m_finish);
+    column->addWidget(footer);
 
     watch(&provider());
     build();
@@ -94,6 +91,7 @@ QuestionnaireForJco::QuestionnaireForJco(AppRoutes& routes)
 QWidget* QuestionnaireForJco::buildQuestion(int index, QWidget* parent) {
     const JCOQuestionModal& q = m_questions[index];
     auto* card = new RoundedPanel(QColor(0, 30, 56, 190), 14, parent);
+    card->setObjectName(QStringLiteral("card%1").arg(index + 1));
     card->setBorder(QColor(38, 140, 202, 160), 1.0);
     auto* rows = new QVBoxLayout(card);
     rows->setContentsMargins(24, 16, 24, 16);
@@ -115,6 +113,7 @@ QWidget* QuestionnaireForJco::buildQuestion(int index, QWidget* parent) {
     auto* detail = new Regular(kDetailIndent + q.detail,
                                {.size = 15, .colour = QStringLiteral("#D6ECFA")}, card);
     detail->setObjectName(QStringLiteral("detail") + number);
+    detail->setHangingIndent(true);
     rows->addWidget(detail);
 
     auto* dropdown = new CustomDropdown(

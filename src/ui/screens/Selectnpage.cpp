@@ -11,7 +11,6 @@
 #include "app/CustomAppbar.h"
 #include "app/Providers.h"
 #include "widgets/AppColors.h"
-#include "widgets/Buttonwithgradient.h"
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/InputFormField.h"
@@ -72,14 +71,10 @@ Selectnpage::Selectnpage(AppRoutes& routes) : Screen(routes, QStringLiteral("Sel
     auto* manageRow = new QHBoxLayout;
     manageRow->setSpacing(12);
     manageRow->addSpacing(kLabelWidth + 12);
-    manageRow->addWidget(new Buttonwithgradient(
+    manageRow->addWidget(new MyButton(
         QStringLiteral("ADD BN"), [this] { showAddForm(); }, {.width = 150}, card));
-    m_deleteBn = new Buttonwithgradient(
-        QStringLiteral("DELETE BN"), [this] { askDelete(); },
-        {.width = 150,
-         .topColour = QStringLiteral("#FF5252"),
-         .bottomColour = QStringLiteral("#7A1010")},
-        card);
+    m_deleteBn = new MyButton(
+        QStringLiteral("DELETE BN"), [this] { askDelete(); }, {.width = 150, .danger = true}, card);
     manageRow->addWidget(m_deleteBn);
     manageRow->addStretch(1);
     body->addLayout(manageRow);

@@ -1,6 +1,7 @@
 #include "SetPasswordsScreen.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "CommonProvider.h"
@@ -11,6 +12,11 @@
 #include "widgets/InputFormField.h"
 #include "widgets/Notices.h"
 #include "widgets/TextStyles.h"
+
+namespace {
+// The room an entry takes around its text: the white box's margins and the cursor.
+constexpr int kEntryChrome = 40;
+}  // namespace
 
 SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
     : Screen(routes, QStringLiteral("SetPasswordsScreen")) {
@@ -31,7 +37,7 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
     outer->addStretch(1);
     auto* panel = new BluePanel(this);
     panel->setObjectName(QStringLiteral("passwordsPanel"));
-    panel->setMaximumWidth(860);
+    panel->setMaximumWidth(980);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(36, 28, 36, 28);
     column->setSpacing(14);
@@ -68,6 +74,15 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
         auto* again = new InputFormField(&pair.again, upper + QStringLiteral(" PASSWORD AGAIN"),
                                          {.obscureText = true}, panel);
         again->setObjectName(pair.role + QStringLiteral("PasswordAgain"));
+        // Room for the whole hint in each entry.
+        for (InputFormField* entry : {first, again}) {
+            QLineEdit* edit = entry->lineEdit();
+            entry->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) +
+                                   kEntryChrome);
+        }
+        if (!m_firstField) {
+            m_firstField = first;
+        }
         grid->addWidget(first, row, 1);
         grid->addWidget(again, row, 2);
         ++row;
@@ -81,10 +96,16 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
 
     auto* centre = new QHBoxLayout;
     centre->addStretch(1);
-    centre->addWidget(panel, 4);
+    centre->addWidget(panel, 10);
     centre->addStretch(1);
     outer->addLayout(centre);
     outer->addStretch(1);
+}
+
+void SetPasswordsScreen::initState() {
+    if (m_firstField) {
+        m_firstField->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SetPasswordsScreen::save() {

@@ -5,6 +5,8 @@
 #include "TextField.h"
 #include "app/Screen.h"
 
+class InputFormField;
+
 // Shown at start while any role password is missing: asks for exactly the
 // passwords not configured yet (of the three roles and the questionnaire), each
 // typed twice; those already set are neither shown nor changed. Only their
@@ -18,6 +20,10 @@ class SetPasswordsScreen : public Screen {
     // when they are stored.
     void save();
 
+  protected:
+    // The cursor waits in the first field when the screen opens.
+    void initState() override;
+
   private:
     struct Pair {
         QString role;        // "user", "admin", "jco", "questionnaire"
@@ -26,4 +32,5 @@ class SetPasswordsScreen : public Screen {
         TextField again;
     };
     std::array<Pair, 4> m_pairs;
+    InputFormField* m_firstField = nullptr;
 };

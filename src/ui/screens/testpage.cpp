@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CommonProvider.h"
 #include "ExamParts.h"
@@ -68,6 +69,13 @@ constexpr int kRoomyHeight = 800;
 // Room at the bottom for the notice bar, so a warning never covers the buttons.
 constexpr int kNoticeRoom = 56;
 constexpr int kSideMargin = 70;
+// In a wide window the page keeps to a comfortable width, centred, and in a tall one
+// its card to a comfortable height, the rest of the room shared above and below.
+constexpr int kContentMaxWidth = 1180;
+constexpr int kCardMaxHeight = 540;
+// An option row is as wide as its longest label needs, so the square stays near the
+// text; at least this wide, so the four rows line up as a block.
+constexpr int kOptionMinWidth = 560;
 
 QString optionLabel(const QuestionsModal& q, int option) {
     const QString* labels[4] = {&q.labela, &q.labelb, &q.labelc, &q.labeld};
@@ -177,14 +185,7 @@ testpage::testpage(AppRoutes& routes) : Screen(routes, QStringLiteral("testpage"
     m_bodyScroll->setFrameShape(QFrame::NoFrame);
     m_bodyScroll->setFocusPolicy(Qt::NoFocus);
     m_bodyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_bodyScroll->setStyleSheet(
-        QStringLiteral(
-            "QScrollArea { background: transparent; }"
-            "QScrollBar:vertical { background: %1; width: 10px; margin: 0; border-radius: 5px; }"
-            "QScrollBar::handle:vertical { background: %2; min-height: 24px; border-radius: 5px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(AppColors::darkBlue.name(), AppColors::lightBlue.name()));
+    m_bodyScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_bodyScroll->viewport()->setAutoFillBackground(false);
     m_bodies->setAutoFillBackground(false);
     pageColumn->addWidget(m_bodyScroll, 1);
@@ -195,6 +196,7 @@ testpage::testpage(AppRoutes& routes) : Screen(routes, QStringLiteral("testpage"
     m_hint->setObjectName(QStringLiteral("keyHint"));
     pageColumn->addWidget(m_hint);
     cardColumn->addWidget(m_pageArea, 1);
+    m_card = card;
     body->addWidget(card, 1);
 
     m_buttonRow = new QWidget(m_content);
@@ -385,6 +387,7 @@ void testpage::applySpacing() {
     m_tight = tight;
     const PageSpacing& s = tight ? kTight : kRoomy;
     m_body->setContentsMargins(kSideMargin, s.bodyTop, kSideMargin, kNoticeRoom);
+    m_card->setMaximumHeight(tight ? QWIDGETSIZE_MAX : kCardMaxHeight);
     m_body->setSpacing(s.bodySpacing);
     m_band->setContentsMargins(24, s.bandMargin, 24, s.bandMargin);
     m_cardColumn->setContentsMargins(30, s.cardTop, 30, s.cardBottom);
@@ -404,11 +407,44 @@ void testpage::applySpacing() {
         row->setMinimumHeight(s.optionHeight);
         row->layout()->setContentsMargins(18, around, 12, around);
     }
+    placeContent();
 }
 
 void testpage::resizeEvent(QResizeEvent* event) {
     applySpacing();
+    placeContent();
     Screen::resizeEvent(event);
+}
+
+void testpage::placeContent() {
+    const QMargins m = m_body->contentsMargins();
+    const int side = std::max(kSideMargin, (width() - kContentMaxWidth) / 2);
+    // What a tall window has to spare once the card is at its largest goes above and
+    // below, the page centred.
+    const PageSpacing& s = m_tight ? kTight : kRoomy;
+    int spare = 0;
+    if (!m_tight) {
+        const int others = m_body->sizeHint().height() - (m.top() + m.bottom()) -
+                           std::min(m_card->sizeHint().height(), kCardMaxHeight);
+        const int used =
+            CustomAppbar::kBarHeight + s.bodyTop + kNoticeRoom + others + kCardMaxHeight;
+        spare = std::max(0, (height() - used) / 2);
+    }
+    if (m.left() != side || m.top() != s.bodyTop + spare) {
+        m_body->setContentsMargins(side, s.bodyTop + spare, side, kNoticeRoom + spare);
+    }
+}
+
+void testpage::fitOptionRows() {
+    int widest = 0;
+    for (ElidedText* label : m_optionLabels) {
+        widest = std::max(widest, QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    }
+    // The letter, the square and the room around them.
+    const int chrome = 30 + AnswerSquare::kSide + 2 * 14 + 18 + 12 + 40;
+    for (QWidget* row : m_optionRows) {
+        row->setMaximumWidth(std::max(kOptionMinWidth, widest + chrome));
+    }
 }
 
 void testpage::showBody(int index) {
@@ -497,6 +533,7 @@ void testpage::build() {
                 m_squares[i]->setChosen(chosen);
                 static_cast<RoundedPanel*>(m_optionRows[i])->setFill(chosen ? kRowChosen : kRow);
             }
+            fitOptionRows();
             showBody(0);
             m_hint->setText(
                 QStringLiteral("PRESS A, B, C OR D (OR 1 TO 4) TO CHOOSE  \u00B7  "

@@ -79,6 +79,11 @@ class testpage : public Screen {
     bool isShowing() const;
     // Roomy spacing in a high window, tight spacing in a low one.
     void applySpacing();
+    // Side margins that keep the page to its largest width, centred; in a tall window
+    // the room the card does not take, above and below.
+    void placeContent();
+    // The option rows as wide as their longest label needs.
+    void fitOptionRows();
     void showBody(int index);
     void showStoredPopup();
     void saveFile();
@@ -112,6 +117,7 @@ class testpage : public Screen {
     bool m_tight = false;
     bool m_spacingApplied = false;
     QWidget* m_optionRows[4] = {};
+    QWidget* m_card = nullptr;
     ElidedText* m_optionLabels[4] = {};
     AnswerSquare* m_squares[4] = {};
     CustomDropdown* m_loanCount = nullptr;

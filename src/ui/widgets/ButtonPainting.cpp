@@ -36,7 +36,16 @@ void drawFocusRing(QPainter& painter, const QRectF& box, qreal radius) {
 
 void ButtonPainting::drawDarkBox(QPainter& painter, const QRectF& box, qreal radius, bool down,
                                  bool hovered) {
-    QColor fill = AppColors::darkBlue;
+    drawBox(painter, box, radius, AppColors::darkBlue, down, hovered);
+}
+
+QColor ButtonPainting::dangerFill() {
+    return QColor(0x9E, 0x1C, 0x1C);
+}
+
+void ButtonPainting::drawBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& base,
+                             bool down, bool hovered) {
+    QColor fill = base;
     if (down) {
         fill = fill.darker(130);
     } else if (hovered) {

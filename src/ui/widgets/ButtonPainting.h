@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,11 @@ void drawLabel(QPainter& painter, const QRectF& box, const QString& label, const
 // The dark blue box with a grey border of MyButton and RoundedConatiner, darker while
 // pressed and lighter under the pointer.
 void drawDarkBox(QPainter& painter, const QRectF& box, qreal radius, bool down, bool hovered);
+// The same box in another fill.
+void drawBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill, bool down,
+             bool hovered);
+// The fill of a button that deletes.
+QColor dangerFill();
 // The keyboard-focus outline just inside `box`.
 void drawFocusRing(QPainter& painter, const QRectF& box, qreal radius);
 

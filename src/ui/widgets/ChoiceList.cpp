@@ -54,14 +54,9 @@ ChoiceList::ChoiceList(QWidget* anchor)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
-    setStyleSheet(
-        QStringLiteral(
-            "QListView { background: %1; border: 1px solid %2; outline: 0; }"
-            "QScrollBar:vertical { background: %1; width: 10px; margin: 0; }"
-            "QScrollBar::handle:vertical { background: %3; min-height: 24px; border-radius: 5px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
-            .arg(AppColors::darkBlue.name(), AppColors::grey.name(), AppColors::lightBlue.name()));
+    // The scroll bar is the window's (AppStyle).
+    setStyleSheet(QStringLiteral("QListView { background: %1; border: 1px solid %2; outline: 0; }")
+                      .arg(AppColors::darkBlue.name(), AppColors::grey.name()));
     connect(this, &QListView::entered, this,
             [this](const QModelIndex& index) { setCurrentIndex(index); });
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {

@@ -18,7 +18,8 @@ namespace {
 
 // The text cut to `maxLines` lines of `width`, the last one with an ellipsis.
 QStringList wrapped(const QString& text, const QFont& font, int width, int maxLines) {
-    QString source = text;
+    // Lines break at blanks, not inside "JC-756253C".
+    QString source = keepWordsWhole(text);
     source.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(source, font);
     QTextOption option;
@@ -32,10 +33,10 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxLi
         if (lines.size() == maxLines - 1) {
             QString rest = source.mid(line.textStart());
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            lines.append(withoutJoiners(metrics.elidedText(rest, Qt::ElideRight, width)));
             break;
         }
-        lines.append(source.mid(line.textStart(), line.textLength()).trimmed());
+        lines.append(withoutJoiners(source.mid(line.textStart(), line.textLength()).trimmed()));
     }
     layout.endLayout();
     return lines;
@@ -44,6 +45,12 @@ QStringList wrapped(const QString& text, const QFont& font, int width, int maxLi
 }  // namespace
 
 DataCellDelegate::DataCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QStringList DataCellDelegate::linesFor(const QString& text, int cellWidth, int maxLines) const {
+    // As paint() lays it out: the gap between cells, then the padding each side.
+    const int width = cellWidth - m_gap - 2 * m_padding;
+    return wrapped(text, Semibold::makeFont(m_textSize), width, maxLines);
+}
 
 void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {

@@ -32,6 +32,10 @@ class DataCellDelegate : public QStyledItemDelegate {
     void setTextSize(int size) { m_textSize = size; }
     void setPadding(int padding) { m_padding = padding; }
 
+    // The lines `text` is drawn in, in a cell `cellWidth` wide, at most `maxLines` (the
+    // last one ends with an ellipsis when the text is cut).
+    QStringList linesFor(const QString& text, int cellWidth, int maxLines) const;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

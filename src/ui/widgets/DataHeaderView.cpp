@@ -39,6 +39,16 @@ QSize DataHeaderView::sizeHint() const {
     return {QHeaderView::sizeHint().width(), m_height};
 }
 
+QStringList DataHeaderView::linesOf(int logicalIndex) const {
+    if (!model()) {
+        return {};
+    }
+    const int width = sectionSize(logicalIndex) - m_gap;
+    m_cell->label()->setText(model()->headerData(logicalIndex, orientation()).toString());
+    const QMargins margins = m_cell->layout()->contentsMargins();
+    return m_cell->label()->linesFor(width - margins.left() - margins.right());
+}
+
 void DataHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (!rect.isValid() || !model()) {
         return;

@@ -21,6 +21,9 @@ class DataHeaderView : public QHeaderView {
     // many narrow columns.
     void setHeadingFont(int size, int maxLines, int padding = 8);
     void setCellGap(int gap) { m_gap = gap; }
+    // The lines heading `logicalIndex` is drawn in at its section's width (the last one
+    // ends with an ellipsis when the heading is cut).
+    QStringList linesOf(int logicalIndex) const;
 
     QSize sizeHint() const override;
 

@@ -37,14 +37,7 @@ DataTable makeDataTable(QAbstractItemModel* model, int cellGap, int rowGap, QWid
     view->viewport()->setAttribute(Qt::WA_Hover);
     view->setAutoFillBackground(false);
     view->viewport()->setAutoFillBackground(false);
-    view->setStyleSheet(QStringLiteral(
-        "QTableView { background: transparent; border: none; }"
-        "QScrollBar:vertical { background: rgba(0, 0, 0, 60); width: 12px; margin: 0;"
-        " border-radius: 6px; }"
-        "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 120); min-height: 36px;"
-        " border-radius: 5px; margin: 1px; }"
-        "QScrollBar::handle:vertical:hover { background: rgba(255, 255, 255, 170); }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    // The scroll bar is the window's (AppStyle).
+    view->setStyleSheet(QStringLiteral("QTableView { background: transparent; border: none; }"));
     return table;
 }

@@ -13,6 +13,7 @@ DataWidget::DataWidget(const QString& text, Qt::Alignment alignment, QWidget* pa
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_label = new Semibold(text, {.maxLines = 2, .start = bool(alignment & Qt::AlignLeft)});
     m_label->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    m_label->setWordsKeptWhole(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
     layout->addWidget(m_label);

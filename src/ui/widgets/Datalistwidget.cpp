@@ -36,6 +36,7 @@ Datalistwidget::Datalistwidget(int position, Options options, QWidget* parent)
             horizontal = Qt::AlignLeft;
         }
         m_label->setAlignment(horizontal | Qt::AlignVCenter);
+        m_label->setWordsKeptWhole(true);
         layout->addWidget(m_label);
     }
     if (!options.hint.isEmpty()) {

@@ -37,6 +37,8 @@ class Datalistwidget : public QWidget {
     QString text() const;
     void setLabel(const std::optional<QString>& label);
     void setTextColour(const QString& colour);
+    // The text element; none when the cell shows a child.
+    Semibold* label() const { return m_label; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

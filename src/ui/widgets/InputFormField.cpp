@@ -14,7 +14,7 @@
 #include "TextStyles.h"
 
 namespace {
-constexpr int kCardHeight = 46;
+constexpr int kCardHeight = InputFormField::kBoxHeight;
 constexpr qreal kCardRadius = 8;
 }  // namespace
 

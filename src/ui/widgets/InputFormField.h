@@ -36,6 +36,9 @@ struct InputFormFieldOptions {
 class InputFormField : public QWidget {
     Q_OBJECT
   public:
+    // The height of the white box, so a drop-down beside it can match.
+    static constexpr int kBoxHeight = 46;
+
     using Validator = FieldValidator;
 
     using Options = InputFormFieldOptions;

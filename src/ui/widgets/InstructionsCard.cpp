@@ -9,7 +9,9 @@
 InstructionsCard::InstructionsCard(const QString& rules, QWidget* parent)
     : RoundedPanel(QColor(0, 30, 56, 190), 18, parent), m_contents(new QVBoxLayout(this)) {
     setBorder(AppColors::lightBlue, 1.0);
-    setFixedWidth(kWidth);
+    // As wide as the rules read well, narrower on a small (scaled) screen.
+    setMaximumWidth(kWidth);
+    setMinimumWidth(kMinimumWidth);
     m_contents->setContentsMargins(kMargin, 30, kMargin, 30);
     m_contents->setSpacing(14);
     m_contents->addWidget(new Regular(
@@ -21,9 +23,18 @@ InstructionsCard::InstructionsCard(const QString& rules, QWidget* parent)
     divider->setStyleSheet(QStringLiteral("background: rgba(177, 177, 177, 120);"));
     m_contents->addWidget(divider);
     m_contents->addSpacing(4);
-    auto* text = new Regular(rules, {.size = 18, .weight = QFont::DemiBold}, this);
-    text->setObjectName(QStringLiteral("instructions"));
-    // The card is as high as its contents ask; the wrapped lines must all be counted.
-    text->setMinimumHeight(text->heightForWidth(kWidth - 2 * kMargin));
-    m_contents->addWidget(text);
+    m_text = new Regular(rules, {.size = 18, .weight = QFont::DemiBold}, this);
+    m_text->setObjectName(QStringLiteral("instructions"));
+    fitText(kWidth);
+    m_contents->addWidget(m_text);
+}
+
+// The card is as high as its contents ask; the wrapped lines must all be counted.
+void InstructionsCard::fitText(int cardWidth) {
+    m_text->setMinimumHeight(m_text->heightForWidth(cardWidth - 2 * kMargin));
+}
+
+void InstructionsCard::resizeEvent(QResizeEvent* event) {
+    RoundedPanel::resizeEvent(event);
+    fitText(width());
 }

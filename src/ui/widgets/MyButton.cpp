@@ -35,7 +35,12 @@ void MyButton::paintEvent(QPaintEvent*) {
         painter.setOpacity(0.5);
     }
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    ButtonPainting::drawDarkBox(painter, box, m_style.radius, isDown(), isHovered());
+    if (m_style.danger) {
+        ButtonPainting::drawBox(painter, box, m_style.radius, ButtonPainting::dangerFill(),
+                                isDown(), isHovered());
+    } else {
+        ButtonPainting::drawDarkBox(painter, box, m_style.radius, isDown(), isHovered());
+    }
     if (showsFocusRing()) {
         ButtonPainting::drawFocusRing(painter, box, m_style.radius);
     }

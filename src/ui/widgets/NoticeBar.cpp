@@ -99,6 +99,14 @@ void NoticeBar::screenChanged(QWidget* shown) {
     }
 }
 
+void NoticeBar::withdraw(const QString& message) {
+    m_queue.removeIf([&message](const Notice& notice) { return notice.message == message; });
+    if (m_showing && m_current.message == message) {
+        m_timer.stop();
+        finishCurrent();
+    }
+}
+
 void NoticeBar::showNext() {
     if (m_queue.isEmpty()) {
         m_showing = false;

@@ -32,6 +32,9 @@ class NoticeBar : public QWidget {
                  QWidget* screen = nullptr);
     // `shown` came on show: the notices of other screens go (see above).
     void screenChanged(QWidget* shown);
+    // Takes `message` away: off the bar at once when on show, out of the queue when
+    // waiting (a notice about work under way, once the work is done).
+    void withdraw(const QString& message);
 
     // The notice on show, "" when none.
     QString text() const { return m_showing ? m_current.message : QString(); }

@@ -14,6 +14,11 @@ class TapButton : public QAbstractButton {
 
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
 
+    // True while focused by the keyboard, or by the program after a key: a button
+    // tapped, or given the focus back after a tap (a screen shown again), shows no
+    // outline.
+    bool showsFocusRing() const { return hasFocus() && m_focusByKeyboard; }
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -22,9 +27,6 @@ class TapButton : public QAbstractButton {
     bool isHovered() const { return m_hovered; }
     // The outline drawn while the button has keyboard focus.
     static QColor focusRingColour();
-    // True while focused by the keyboard or the program, not by a tap: a tapped button
-    // shows no outline.
-    bool showsFocusRing() const { return hasFocus() && m_focusByKeyboard; }
 
   private:
     std::function<void()> m_onTap;

@@ -10,6 +10,7 @@
 namespace {
 
 const QChar kEllipsis(0x2026);
+const QChar kWordJoiner(0x2060);
 
 // The start and length of each laid-out line of `text` at `width`.
 struct LineSpan {
@@ -41,6 +42,23 @@ QString withoutBreaks(QString line) {
 
 }  // namespace
 
+QString keepWordsWhole(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out.append(text[i]);
+        const bool inWord = i + 1 < text.size() && !text[i + 1].isSpace();
+        if ((text[i] == QLatin1Char('/') || text[i] == QLatin1Char('-')) && inWord) {
+            out.append(kWordJoiner);
+        }
+    }
+    return out;
+}
+
+QString withoutJoiners(QString text) {
+    return text.remove(kWordJoiner);
+}
+
 ElidedText::ElidedText(const QString& text, const QFont& font, const QColor& colour, int maxLines,
                        Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent), m_colour(colour), m_maxLines(maxLines), m_alignment(alignment) {
@@ -59,8 +77,51 @@ void ElidedText::setText(const QString& text) {
     m_text = text;
     m_layoutText = text;
     m_layoutText.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (m_wordsWhole) {
+        m_layoutText = keepWordsWhole(m_layoutText);
+    }
+    if (m_hanging) {
+        // The blanks are drawn as the indent of every line instead.
+        qsizetype blanks = 0;
+        while (blanks < m_layoutText.size() && m_layoutText.at(blanks) == QLatin1Char(' ')) {
+            ++blanks;
+        }
+        m_layoutText.remove(0, blanks);
+    }
     updateGeometry();
     update();
+}
+
+void ElidedText::setHangingIndent(bool hanging) {
+    if (hanging != m_hanging) {
+        m_hanging = hanging;
+        layOutAgain();
+    }
+}
+
+void ElidedText::setWordsKeptWhole(bool whole) {
+    if (whole != m_wordsWhole) {
+        m_wordsWhole = whole;
+        layOutAgain();
+    }
+}
+
+void ElidedText::layOutAgain() {
+    const QString text = m_text;
+    m_text.clear();
+    m_layoutText = QString();
+    setText(text);
+}
+
+int ElidedText::indent() const {
+    if (!m_hanging) {
+        return 0;
+    }
+    qsizetype blanks = 0;
+    while (blanks < m_text.size() && m_text.at(blanks) == QLatin1Char(' ')) {
+        ++blanks;
+    }
+    return QFontMetrics(font()).horizontalAdvance(QString(blanks, QLatin1Char(' ')));
 }
 
 void ElidedText::setColour(const QColor& colour) {
@@ -80,6 +141,7 @@ void ElidedText::setAlignment(Qt::Alignment alignment) {
 }
 
 QStringList ElidedText::linesFor(int width) const {
+    width -= indent();
     const QList<LineSpan> spans = layoutLines(m_layoutText, font(), width);
     const QFontMetrics metrics(font());
     QStringList lines;
@@ -100,10 +162,11 @@ QStringList ElidedText::linesFor(int width) const {
                     cut.append(kEllipsis);
                 }
             }
-            lines.append(cut);
+            lines.append(withoutJoiners(cut));
             break;
         }
-        lines.append(withoutBreaks(m_layoutText.mid(spans[i].start, spans[i].length)));
+        lines.append(
+            withoutJoiners(withoutBreaks(m_layoutText.mid(spans[i].start, spans[i].length))));
     }
     return lines;
 }
@@ -125,7 +188,7 @@ QSize ElidedText::sizeHint() const {
     for (const QString& line : m_layoutText.split(QChar::LineSeparator)) {
         widest = qMax(widest, metrics.horizontalAdvance(line));
     }
-    widest += 2;  // rounding of the advance
+    widest += 2 + indent();  // rounding of the advance
     return {widest, heightForWidth(widest)};
 }
 
@@ -150,8 +213,9 @@ void ElidedText::paintEvent(QPaintEvent*) {
         y = height() - total;
     }
     const Qt::Alignment horizontal = m_alignment & Qt::AlignHorizontal_Mask;
+    const int left = indent();
     for (const QString& line : lines) {
-        const QRectF box(0, y, width(), lineHeight);
+        const QRectF box(left, y, width() - left, lineHeight);
         painter.drawText(box, int(horizontal | Qt::AlignVCenter), line);
         y += lineHeight;
     }

@@ -22,6 +22,12 @@ class ElidedText : public QWidget {
     int maxLines() const { return m_maxLines; }
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const { return m_alignment; }
+    // With a hanging indent, the blanks the text begins with indent every line, not
+    // only the first: a wrapped paragraph stays in line with its first line.
+    void setHangingIndent(bool hanging);
+    // With words kept whole, lines break only at blanks: never after the "/" or "-"
+    // inside "YEAR(AL/CL)" or "JC-756253C" (a word wider than the line still breaks).
+    void setWordsKeptWhole(bool whole);
 
     // The lines drawn at `width`, the last one cut when the text does not fit.
     QStringList linesFor(int width) const;
@@ -38,12 +44,24 @@ class ElidedText : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The room the leading blanks take with a hanging indent, else 0.
+    int indent() const;
+    // The layout text made again from the text, after an option changed.
+    void layOutAgain();
+
     QString m_text;
     QString m_layoutText;  // m_text with its line breaks as QTextLayout wants them
+    bool m_hanging = false;
+    bool m_wordsWhole = false;
     QColor m_colour;
     int m_maxLines;
     Qt::Alignment m_alignment;
 };
+
+// `text` with a word joiner after each "/" and "-" inside a word, so that a line
+// breaks only at blanks; and the joiners taken out again.
+QString keepWordsWhole(const QString& text);
+QString withoutJoiners(QString text);
 
 // The named options of Regular.
 struct RegularStyle {
