@@ -1,6 +1,8 @@
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "PlainErrors.h"
 #include "Subscales.h"
+#include "SubscalesStream.h"
 
 Command subscalesCommand() {
     Command c;
@@ -17,42 +19,35 @@ Command subscalesCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        auto read = readAllSoldiers(provider, io);
-        if (!read) {
-            return static_cast<int>(ExitFailed);
-        }
-        UserList soldiers = std::move(*read);
-        if (parser.isSet(QStringLiteral("bn"))) {
-            const QString bn = parser.value(QStringLiteral("bn"));
-            soldiers.removeIf([&](const UserPtr& u) { return u->bn != bn; });
-        }
-        // Labelled exactly as the data page labels its rows.
-        provider.userList = soldiers;
-        if (!provider.getscorevalue()) {
+        // Labelled exactly as the data page labels its rows, against the category rows
+        // stored now; one pass over the table, a few hundred soldiers held at a time.
+        if (!provider.getcriteria()) {
             return failWith(
                 io,
                 QStringLiteral("cannot read the score categories: %1").arg(provider.lastError()));
         }
-        provider.jcoreviewvalue(soldiers);
-        const auto results = provider.allsubscales();
-        if (!results) {
-            return failWith(
-                io, QStringLiteral("cannot read the answer lists: %1").arg(provider.lastError()));
+        SubscalesStream::Options options;
+        if (parser.isSet(QStringLiteral("bn"))) {
+            options.bn = parser.value(QStringLiteral("bn"));
         }
+        options.variant = Classification::ScoreVariant::DataPage;
+        options.criteria = provider.criteriaList;
+        options.bands = provider.jcoReviewBands;
 
         io.out << Subscales::headers().join(QLatin1Char('\t')) << '\n';
-        for (const UserPtr& u : std::as_const(soldiers)) {
-            std::optional<Subscales::Result> result;
-            if (u->id && u->ExamStatus == QLatin1String("1")) {
-                if (const auto it = results->constFind(*u->id); it != results->cend()) {
-                    result = *it;
+        try {
+            SubscalesStream::forEachRow(*provider.database, options, [&](const QStringList& cells) {
+                QStringList fields = cells;
+                for (QString& f : fields) {
+                    f = tsvField(f);
                 }
-            }
-            QStringList fields = Subscales::row(*u, result);
-            for (QString& f : fields) {
-                f = tsvField(f);
-            }
-            io.out << fields.join(QLatin1Char('\t')) << '\n';
+                io.out << fields.join(QLatin1Char('\t')) << '\n';
+                return io.out.status() == QTextStream::Ok;
+            });
+        } catch (const std::exception& e) {
+            io.out.flush();
+            return failWith(
+                io, QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
         }
         io.out.flush();
         return static_cast<int>(ExitOk);

@@ -232,7 +232,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelText(QByteArrayView text
 
 PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& path,
                                                   const ImportProgress& progress,
-                                                  const std::atomic_bool* cancel) {
+                                                  const std::atomic_bool* cancel, bool reload) {
     Outcome outcome;
     if (path) {
         outcome = importPersonnel(*path, progress, cancel);
@@ -264,6 +264,11 @@ PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& 
         notifyListeners();
     }
     // Whatever happened, the first page is read again with its labels.
+    if (!reload) {
+        pageIndex = 0;
+        notifyListeners();
+        return outcome;
+    }
     if (getuserdata(0, true)) {
         getscorevalue();
         jcoreviewvalue(userList);

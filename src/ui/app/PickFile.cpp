@@ -59,6 +59,10 @@ void showOutcome(QWidget* screen, const Outcome& outcome) {
 }  // namespace
 
 bool pickFile(QWidget* screen, CommonProvider& provider) {
+    return pickFile(screen, provider, {});
+}
+
+bool pickFile(QWidget* screen, CommonProvider& provider, const std::function<void()>& reload) {
     // The screen may go while events are handled during the import (the notices
     // then go to the window that is active).
     const QPointer<QWidget> alive(screen);
@@ -101,12 +105,15 @@ bool pickFile(QWidget* screen, CommonProvider& provider) {
         }
     };
 
-    const Outcome outcome = provider.pickFile(path, progress, &cancel);
+    const Outcome outcome = provider.pickFile(path, progress, &cancel, !reload);
     if (popup) {
         QObject::disconnect(popup, &ProgressPopup::cancelled, nullptr, nullptr);
         popup->closePopup();
     }
     qCDebug(lcDiag).noquote() << "pickFile:" << outcome.message;
+    if (reload && alive) {
+        reload();
+    }
     showOutcome(alive, outcome);
     return true;
 }

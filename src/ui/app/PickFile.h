@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class CommonProvider;
 class QWidget;
 
@@ -12,6 +14,9 @@ class QWidget;
 // soldiers added, updated and skipped. The personnel are reloaded in every case.
 // Returns true when done (whatever the outcome), as the screens expect.
 bool pickFile(QWidget* screen, CommonProvider& provider);
+// The same, where the screen reads the personnel again itself by `reload` (run after
+// the import whatever its outcome, before the notices).
+bool pickFile(QWidget* screen, CommonProvider& provider, const std::function<void()>& reload);
 
 // Imports that are expected to have at least this many rows show the progress pop-up.
 inline constexpr long long kProgressPopupRows = 2000;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStackedLayout>
@@ -18,10 +19,12 @@
 
 #include "ChartPoints.h"
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "ExportFiles.h"
 #include "Filters.h"
 #include "Log.h"
 #include "Paths.h"
+#include "app/Detached.h"
 #include "screens/FilterDropdowns.h"
 #include "widgets/AppColors.h"
 #include "widgets/ChildPopup.h"
@@ -176,9 +179,29 @@ void Chartpage::showEvent(QShowEvent* event) {
 }
 
 void Chartpage::start() {
-    m_provider.startchart();
-    m_ready = true;
-    build();
+    // Every soldier is read and labelled on a thread of its own, with the chart of
+    // chartBn; the pop-up turns its progress indicator meanwhile. The lists read again
+    // go first, so that a formation is never held twice.
+    CommonProvider& p = m_provider;
+    PersonnelState begin = p.personnelState();
+    begin.allUsers = begin.graphUsers = begin.criteriaFilteredUsers = UserList();
+    for (UserList* list : {&p.allUsers, &p.graphUsers, &p.criteriaFilteredUsers}) {
+        disposeInBackground(std::exchange(*list, UserList()));
+    }
+    p.isGraphLoading = true;
+    p.notifyListeners();
+    // The shared state takes the result also when the pop-up was closed meanwhile: the
+    // lists read again were let go, and the data page shows the chart's soldiers.
+    runDetached(
+        &p, p, std::move(begin), [](CommonProvider& w) { return w.startchart(); },
+        [page = QPointer<Chartpage>(this), &p](CommonProvider::DetachedRun run) {
+            p.isGraphLoading = false;
+            p.finishDetached(std::move(run), true);
+            if (page) {
+                page->m_ready = true;
+                page->build();
+            }
+        });
 }
 
 void Chartpage::build() {
@@ -353,7 +376,7 @@ void Chartpage::showBreakdown(int column) {
 }
 
 void Chartpage::chooseBn(const QString& value) {
-    if (value == Filters::BnHeading) {
+    if (value == Filters::BnHeading || !m_ready) {
         return;
     }
     CommonProvider& p = m_provider;
@@ -365,6 +388,9 @@ void Chartpage::chooseBn(const QString& value) {
 }
 
 void Chartpage::chooseAndRedraw(QString CommonProvider::*selection, const QString& value) {
+    if (!m_ready) {
+        return;
+    }
     m_provider.*selection = value;
     m_provider.getgraph(false);
 }

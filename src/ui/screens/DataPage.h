@@ -58,6 +58,8 @@ class DataPage : public Screen {
     void openCharts();
 
   private:
+    enum class Load { Opening, AfterImport };
+    void loadAll(Load load);
     void setUpTable();
     void loadPage();
     void fitColumns();
