@@ -41,7 +41,7 @@ BENCHMARK(BM_killedAtManyPoints)
     ->ArgsProduct({{static_cast<int>(Command::Init), static_cast<int>(Command::ExportPersonnel),
                     static_cast<int>(Command::ImportPersonnel), static_cast<int>(Command::Merge),
                     static_cast<int>(Command::ImportQuestionnaire),
-                    static_cast<int>(Command::ImportCriteria)},
+                    static_cast<int>(Command::ImportCriteria), static_cast<int>(Command::Migrate)},
                    {100'000}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -64,3 +64,6 @@ Command exportCriteriaCommand();
 // Subscales and the per-soldier report.
 Command subscalesCommand();
 Command reportCommand();
+// Screening history.
+Command dueCommand();
+Command historyCommand();

@@ -29,6 +29,8 @@ QList<Command> commands() {
         exportCriteriaCommand(),
         subscalesCommand(),
         reportCommand(),
+        dueCommand(),
+        historyCommand(),
     };
 }
 

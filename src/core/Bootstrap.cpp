@@ -8,6 +8,7 @@
 
 #include "CommonProvider.h"
 #include "Log.h"
+#include "Migration.h"
 #include "Paths.h"
 #include "PlainErrors.h"
 #include "Schema.h"
@@ -56,12 +57,67 @@ bool fill(CommonProvider& provider, bool& filled) {
                      provider.fixedQuestions.size() &&
                  count(provider, QStringLiteral("SELECT count(*) FROM Criteria")) ==
                      provider.fixedCriteria.size();
+        if (filled) {
+            // A new database is made at the current version at once.
+            Migration::applySteps(*provider.database, 0);
+        }
         return filled;
     });
 }
 
 QString failure(CommonProvider& provider, const QString& fallback) {
     return provider.lastError().isEmpty() ? fallback : provider.lastError();
+}
+
+// Brings an older database up to the current schema in one transaction; refuses a
+// newer one without writing to it. Returns an empty text, or why the database
+// cannot be used.
+QString bringUpToDate(CommonProvider& provider) {
+    int version = 0;
+    try {
+        version = Migration::storedVersion(*provider.database);
+    } catch (const std::exception& e) {
+        return PlainErrors::reason(e);
+    }
+    if (const QString refusal = Migration::newerRefusal(version); !refusal.isEmpty()) {
+        return refusal;
+    }
+    if (version == Migration::currentVersion()) {
+        return {};
+    }
+    try {
+        if (!Migration::hasTable(*provider.database, Schema::Users)) {
+            // Not a database of this program (or one that lost its soldiers): left as it
+            // is, and what reads a missing table says so.
+            qCWarning(lcDiag) << "no Users table: the database is not brought up to date";
+            return {};
+        }
+    } catch (const std::exception& e) {
+        return PlainErrors::reason(e);
+    }
+    QString refusal;
+    const bool ok = provider.inTransaction([&] {
+        // Another start may have done it while this one waited for the write lock.
+        const int stored = Migration::storedVersion(*provider.database);
+        refusal = Migration::newerRefusal(stored);
+        if (!refusal.isEmpty()) {
+            return false;
+        }
+        if (stored < Migration::currentVersion()) {
+            qCDebug(lcDiag) << "bringing the database from schema" << stored << "to"
+                            << Migration::currentVersion();
+            Migration::applySteps(*provider.database, stored);
+        }
+        return true;
+    });
+    if (!refusal.isEmpty()) {
+        return refusal;
+    }
+    if (!ok) {
+        return QStringLiteral("the database could not be brought up to date: %1")
+            .arg(failure(provider, QStringLiteral("the change was not stored")));
+    }
+    return {};
 }
 
 // Builds a complete database under a temporary name next to `path` and links it
@@ -164,6 +220,12 @@ DatabaseStart startDatabase(CommonProvider& provider, const QString& path) {
             provider.database.reset();
             return result;
         }
+    }
+    if (const QString refusal = bringUpToDate(provider); !refusal.isEmpty()) {
+        result.error = refusal;
+        result.created = false;
+        provider.database.reset();
+        return result;
     }
     if (result.created) {
         qCDebug(lcDiag) << "new database created:" << absolute;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,7 @@
 
 #include "DatabaseFactory.h"
 #include "ExportFiles.h"
+#include "History.h"
 #include "Merge.h"
 #include "PersonnelImport.h"
 #include "PersonnelState.h"
@@ -427,6 +429,24 @@ class CommonProvider : public QObject {
     UserPtr findsoldier(const QString& armyNo, const QString& bn);
     // What the per-soldier report of `soldier` shows, read and labelled afresh.
     std::optional<SoldierReport> soldierreport(const UsersModal& soldier);
+
+    // ---- Screening history ----------------------------------------------------------
+    // The examinations and reviews of the soldier of battalion `bn` with army number
+    // `armyNo`, newest first, labelled against today's category rows. Nothing (reason
+    // in lastError) when they cannot be read.
+    std::optional<History::SoldierHistory> historyof(const QString& bn, const QString& armyNo);
+    // The soldiers of `soldiers` whose latest completed examination lies two or more
+    // steps worse than the one before (row ids). Reads only their history.
+    std::optional<QSet<qint64>> worseningof(const UserList& soldiers);
+    // Whether the soldier's latest completed examination lies two or more steps worse
+    // than the one before; nothing when his history cannot be read.
+    std::optional<bool> isworsening(const UsersModal& soldier);
+    // The data page's DUE filter: only soldiers due for screening (never examined,
+    // examined at an unknown moment, or DefaultDueMonths or more months ago).
+    bool dueOnly = false;
+    // Row ids of the soldiers due, read by loaddue() when the filter is chosen.
+    QSet<qint64> dueIds;
+    bool loaddue();
 
   signals:
     void changed();

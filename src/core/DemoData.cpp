@@ -1,6 +1,7 @@
 #include "DemoData.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -46,6 +47,9 @@ class RowValues {
     void set(const QString& column, const QString& value) {
         m_values[m_index.value(column)] = value;
     }
+    const std::optional<QString>& value(const QString& column) const {
+        return m_values[m_index.value(column)];
+    }
     void bind(SQLite::Statement& insert) const {
         for (qsizetype i = 0; i < m_values.size(); ++i) {
             if (m_values[i]) {
@@ -89,7 +93,8 @@ class SoldierMaker {
     }
 
     // Fills `row` with one soldier of battalion `bn`, counting him in `summary`.
-    void make(const QString& bn, RowValues& row, DemoSummary& summary) {
+    // Returns how stressed he is (0 to 1).
+    double make(const QString& bn, RowValues& row, DemoSummary& summary) {
         row.clear();
         const DemoWords::Rank& rank = DemoWords::ranks()[pickShare(m_rankShares)];
         const int service = between(rank.minService, rank.maxService);
@@ -126,6 +131,15 @@ class SoldierMaker {
             ++summary.reviewed;
         }
         ++summary.soldiers;
+        return stress;
+    }
+
+    // An examination answered at `stress` with the numbers of `random`, so that the
+    // soldiers made after it stay the same with or without it.
+    void examineWith(QRandomGenerator& random, double stress, RowValues& row) {
+        std::swap(m_random, random);
+        examine(stress, row);
+        std::swap(m_random, random);
     }
 
   private:
@@ -242,6 +256,86 @@ class SoldierMaker {
     QSet<QString> m_usedArmyNos;
 };
 
+// The screening history of the made-up soldiers: the examination and review each
+// row holds, taken on a day of the last eighteen months, and for some soldiers an
+// earlier examination, often calmer, months before. Its own numbers, so the soldiers
+// are the same as without it.
+class HistoryMaker {
+  public:
+    HistoryMaker(SQLite::Database& database, quint32 seed, const QStringList& columns)
+        : m_random(seed ^ 0x4157u),
+          m_now(QDateTime::currentDateTimeUtc()),
+          m_earlier(columns),
+          m_copyExam(database,
+                     "INSERT INTO ExamHistory (army_no, bn, taken, score, answerlist, loancount, "
+                     "loanstatus, simcount, simcardstatus, suggestion) SELECT army_no, bn, ?, "
+                     "score, answerlist, loancount, loanstatus, simcount, simcardstatus, "
+                     "suggestion FROM Users WHERE id = ?"),
+          m_copyReview(database,
+                       "INSERT INTO ReviewHistory (army_no, bn, taken, jcoreview, jcoanswervalue) "
+                       "SELECT army_no, bn, ?, jcoreview, jcoanswervalue FROM Users WHERE id = ?"),
+          m_addExam(database,
+                    "INSERT INTO ExamHistory (army_no, bn, taken, score, answerlist, loancount, "
+                    "loanstatus, simcount, simcardstatus, suggestion) VALUES (?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?)") {}
+
+    void add(SoldierMaker& maker, qint64 id, const RowValues& row, double stress) {
+        if (row.value(QStringLiteral("ExamStatus")) == QStringLiteral("1")) {
+            const QDateTime latest = daysAgo(0, 540);
+            copy(m_copyExam, latest, id);
+            if (m_random.bounded(100) < 35) {
+                m_earlier.clear();
+                maker.examineWith(m_random, stress * (0.2 + 0.8 * m_random.generateDouble()),
+                                  m_earlier);
+                const QDateTime before = latest.addDays(-m_random.bounded(90, 400));
+                m_addExam.reset();
+                int at = 1;
+                for (const char* column : {"army_no", "bn"}) {
+                    bindText(m_addExam, at++, row.value(QLatin1String(column)));
+                }
+                m_addExam.bind(at++, before.toString(Qt::ISODateWithMs).toStdString());
+                for (const char* column : {"score", "answerlist", "loancount", "loanstatus",
+                                           "simcount", "simcardstatus", "suggestion"}) {
+                    bindText(m_addExam, at++, m_earlier.value(QLatin1String(column)));
+                }
+                m_addExam.exec();
+            }
+        }
+        if (row.value(QStringLiteral("isjcoreview")) == QStringLiteral("1")) {
+            copy(m_copyReview, daysAgo(0, 300), id);
+        }
+    }
+
+  private:
+    static void bindText(SQLite::Statement& statement, int index,
+                         const std::optional<QString>& value) {
+        if (value) {
+            statement.bind(index, value->toStdString());
+        } else {
+            statement.bind(index);
+        }
+    }
+
+    QDateTime daysAgo(int least, int most) {
+        return m_now.addDays(-m_random.bounded(least, most + 1))
+            .addSecs(-m_random.bounded(0, 8 * 3600));
+    }
+
+    static void copy(SQLite::Statement& statement, const QDateTime& when, qint64 id) {
+        statement.reset();
+        statement.bind(1, when.toString(Qt::ISODateWithMs).toStdString());
+        statement.bind(2, static_cast<int64_t>(id));
+        statement.exec();
+    }
+
+    QRandomGenerator m_random;
+    QDateTime m_now;
+    RowValues m_earlier;
+    SQLite::Statement m_copyExam;
+    SQLite::Statement m_copyReview;
+    SQLite::Statement m_addExam;
+};
+
 // "4 MADRAS", "17 GARHWAL RIF", ...: different for every index.
 QString battalionName(int index) {
     const QStringList& regiments = DemoWords::regiments();
@@ -328,6 +422,7 @@ DemoSummary addDemoData(CommonProvider& provider, const DemoOptions& options) {
                            columnValues(provider, QStringLiteral("SELECT army_no FROM Users")));
         QRandomGenerator strengths(options.seed ^ 0x5eedu);
         RowValues row(columns);
+        HistoryMaker history(*provider.database, options.seed, columns);
 
         int next = 0;  // the first soldier of the battalion in hand
         for (int b = 0; b < options.battalions; ++b) {
@@ -343,10 +438,11 @@ DemoSummary addDemoData(CommonProvider& provider, const DemoOptions& options) {
                 ++summary.newBattalions;
             }
             for (; next < end; ++next) {
-                maker.make(bn, row, summary);
+                const double stress = maker.make(bn, row, summary);
                 addSoldier.reset();
                 row.bind(addSoldier);
                 addSoldier.exec();
+                history.add(maker, provider.database->getLastInsertRowid(), row, stress);
             }
         }
         summary.battalions = options.battalions;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "History.h"
 #include "Records.h"
 #include "Subscales.h"
 
@@ -32,6 +33,8 @@ struct SoldierReport {
     bool reviewed = false;
     // The six stored ratings with their questions; empty when the review left none.
     QList<ReportRating> ratings;
+    // Every completed examination and review, newest first.
+    History::SoldierHistory history;
 };
 
 namespace Report {

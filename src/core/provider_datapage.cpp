@@ -72,7 +72,11 @@ bool CommonProvider::merriageNcatFilter() {
     unfilteredView = false;
     notifyListeners();
     finalUserList = DataPageRules::personnelFilter(allUsers, maritalFilter, notShape1Only);
-    qCDebug(lcDiag) << "merriageNcatFilter" << maritalFilter << notShape1Only << "->"
+    if (dueOnly) {
+        finalUserList.removeIf(
+            [&](const UserPtr& soldier) { return !soldier->id || !dueIds.contains(*soldier->id); });
+    }
+    qCDebug(lcDiag) << "merriageNcatFilter" << maritalFilter << notShape1Only << dueOnly << "->"
                     << finalUserList.size() << "soldiers";
     jcoreviewvalue(finalUserList);
     notifyListeners();
@@ -81,8 +85,14 @@ bool CommonProvider::merriageNcatFilter() {
 
 bool CommonProvider::deletealluser() {
     notifyListeners();
-    const bool deleted =
-        inTransaction([&] { return deletetable(Schema::Users) && deletetable(Schema::Bataliyan); });
+    const bool deleted = inTransaction([&] {
+        // The soldiers' screening history goes with them.
+        return execute(QStringLiteral("DELETE FROM ExamHistory"), {},
+                       QStringLiteral("deleting the examination history")) &&
+               execute(QStringLiteral("DELETE FROM ReviewHistory"), {},
+                       QStringLiteral("deleting the review history")) &&
+               deletetable(Schema::Users) && deletetable(Schema::Bataliyan);
+    });
     qCDebug(lcDiag) << "deletealluser" << (deleted ? "done" : "failed");
     if (!deleted) {
         reportFailure(QStringLiteral("DATA NOT DELETED"));

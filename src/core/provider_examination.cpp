@@ -1,6 +1,7 @@
 // Finding the soldier to examine, and storing his examination.
 #include "CommonProvider.h"
 #include "Distinct.h"
+#include "History.h"
 #include "Log.h"
 #include "Schema.h"
 
@@ -113,17 +114,24 @@ bool CommonProvider::submintusertest(const QString& id) {
     qCDebug(lcDiag) << "examination score:" << score;
     notifyListeners();
 
-    bool ok = updatequery({{"suggestion", suggestionCtrl.text()},
-                           {"score", QString::number(score)},
-                           {"ExamStatus", "1"},
-                           {"answerlist", encodeAnswerList(answers)},
-                           {"simcardstatus", simPurposeCtrl.text()},
-                           {"loanstatus", loanAboutCtrl.text()},
-                           {"simcount", selectedSimCount.value_or(QString())},
-                           {"loancount", selectedLoanCount.value_or(QString())}},
-                          id, Schema::Users);
-    // An update that matched no row stored nothing: that must not read as a success.
-    ok = ok && changedOneRow(QStringLiteral("soldier %1").arg(id));
+    // The row and its entry in the screening history are stored together, or neither.
+    const bool ok = inTransaction([&] {
+        const bool updated = updatequery({{"suggestion", suggestionCtrl.text()},
+                                          {"score", QString::number(score)},
+                                          {"ExamStatus", "1"},
+                                          {"answerlist", encodeAnswerList(answers)},
+                                          {"simcardstatus", simPurposeCtrl.text()},
+                                          {"loanstatus", loanAboutCtrl.text()},
+                                          {"simcount", selectedSimCount.value_or(QString())},
+                                          {"loancount", selectedLoanCount.value_or(QString())}},
+                                         id, Schema::Users);
+        // An update that matched no row stored nothing: that must not read as a success.
+        if (!updated || !changedOneRow(QStringLiteral("soldier %1").arg(id))) {
+            return false;
+        }
+        History::recordExam(*database, id.toLongLong(), History::momentNow());
+        return true;
+    });
     qCDebug(lcDiag) << "examination of" << id << (ok ? "stored" : "NOT stored");
     if (ok) {
         suggestionCtrl.clear();

@@ -6,7 +6,9 @@
 #include <QSet>
 
 #include "CommonProvider.h"
+#include "History.h"
 #include "Log.h"
+#include "Migration.h"
 #include "PreparedStatement.h"
 #include "Schema.h"
 
@@ -34,6 +36,72 @@ std::unique_ptr<SQLite::Database> openForReading(const QFileInfo& file) {
     sqlite3_db_config(source->getHandle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(source->getHandle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return source;
+}
+
+// A soldier as his history finds him: battalion and army number.
+using SoldierKey = std::pair<QString, QString>;
+
+// Where the history of the other installation comes from: its history tables, or,
+// for an installation that kept none, the completed examinations and reviews of its
+// rows as entries "before history" (what its own next start would have made).
+std::string examSource(SQLite::Database& other) {
+    return Migration::hasTable(other, History::ExamTable)
+               ? "SELECT bn, army_no, taken, score, answerlist, loancount, loanstatus, simcount, "
+                 "simcardstatus, suggestion FROM ExamHistory ORDER BY id"
+               : "SELECT bn, army_no, '', score, answerlist, loancount, loanstatus, simcount, "
+                 "simcardstatus, suggestion FROM Users WHERE ExamStatus = '1' ORDER BY id";
+}
+
+std::string reviewSource(SQLite::Database& other) {
+    return Migration::hasTable(other, History::ReviewTable)
+               ? "SELECT bn, army_no, taken, jcoreview, jcoanswervalue FROM ReviewHistory "
+                 "ORDER BY id"
+               : "SELECT bn, army_no, '', jcoreview, jcoanswervalue FROM Users WHERE "
+                 "isjcoreview = '1' ORDER BY id";
+}
+
+// Copies the entries of `source` (battalion, army number, then `values` more
+// columns) whose soldier came in or was matched, under this database's battalion
+// and army number of that soldier. An entry already here (same soldier, moment and
+// values) is not added again, so merging the same file twice adds nothing.
+qint64 copyHistory(SQLite::Database& ours, SQLite::Database& other, const std::string& source,
+                   const QString& table, const QStringList& valueColumns,
+                   const QHash<SoldierKey, SoldierKey>& soldiers) {
+    QStringList columns{QStringLiteral("bn"), QStringLiteral("army_no")};
+    columns << valueColumns;
+    QStringList same;
+    for (const QString& column : columns) {
+        same << column + QStringLiteral(" IS ?");
+    }
+    PreparedStatement rows(other, source);
+    PreparedStatement present(ours, QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                        .arg(table, same.join(QStringLiteral(" AND ")))
+                                        .toStdString());
+    PreparedStatement add(ours, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, columns.join(QStringLiteral(", ")),
+                                         QString::fromStdString(marks(columns.size())))
+                                    .toStdString());
+    qint64 added = 0;
+    while (rows.next()) {
+        const auto soldier = soldiers.constFind({rows.text(0), rows.text(1)});
+        if (soldier == soldiers.cend()) {
+            continue;
+        }
+        for (PreparedStatement* statement : {&present, &add}) {
+            statement->bindText(1, soldier->first);
+            statement->bindText(2, soldier->second);
+            for (int i = 2; i < int(columns.size()); ++i) {
+                statement->bindValue(i + 1, rows, i);
+            }
+        }
+        if (present.next()) {
+            present.next();  // to its end, ready for the next entry
+            continue;
+        }
+        add.run();
+        ++added;
+    }
+    return added;
 }
 
 }  // namespace
@@ -68,6 +136,14 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
     if (const auto why = Merge::whyNotOurs(*source)) {
         return refuse(QStringLiteral("it is not a database of this program: ") + *why);
     }
+    try {
+        if (const QString newer = Migration::newerRefusal(Migration::storedVersion(*source));
+            !newer.isEmpty()) {
+            return refuse(newer.section(QLatin1Char(':'), 0, 0));
+        }
+    } catch (const std::exception& e) {
+        return refuse(QString::fromUtf8(e.what()));
+    }
 
     const QStringList& columns = Schema::columns(Schema::Users);
     const int armyNo = int(columns.indexOf(QStringLiteral("army_no")));
@@ -83,18 +159,20 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
         struct Stored {
             qint64 id;
             bool reviewed;
+            SoldierKey key;
         };
         QHash<QString, Stored> soldiers;
         {
             PreparedStatement query(*database,
-                                    "SELECT id, army_no, isjcoreview, jcoreview, jcoanswervalue "
-                                    "FROM Users ORDER BY id");
+                                    "SELECT id, army_no, isjcoreview, jcoreview, jcoanswervalue, "
+                                    "bn FROM Users ORDER BY id");
             while (query.next()) {
                 const QString key = query.text(1).toLower();
                 if (!soldiers.contains(key)) {
                     soldiers.insert(
                         key, {query.int64(0),
-                              Merge::holdsReview(query.text(2), query.text(3), query.text(4))});
+                              Merge::holdsReview(query.text(2), query.text(3), query.text(4)),
+                              {query.text(5), query.text(1)}});
                 }
             }
         }
@@ -129,8 +207,15 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
         PreparedStatement takeReview(
             *database,
             "UPDATE Users SET isjcoreview = ?, jcoreview = ?, jcoanswervalue = ? WHERE id = ?");
+        // Each soldier of the other installation, by its battalion and army number, to
+        // the same soldier here: where his history goes.
+        QHash<SoldierKey, SoldierKey> arrivals;
         while (row.next()) {
+            const SoldierKey theirs{row.text(bn), row.text(armyNo)};
             const auto found = soldiers.find(row.text(armyNo).toLower());
+            if (!arrivals.contains(theirs)) {
+                arrivals.insert(theirs, found == soldiers.end() ? theirs : found->key);
+            }
             if (found == soldiers.end()) {
                 // Every column as stored there, NULLs and answer lists included.
                 for (int i = 0; i < int(columns.size()); ++i) {
@@ -161,6 +246,14 @@ Merge::Outcome CommonProvider::mergeDatabase(const QString& otherPath) {
                 ++counts.skipped;
             }
         }
+        const qint64 exams =
+            copyHistory(*database, *source, examSource(*source), History::ExamTable,
+                        History::examColumns().mid(2), arrivals);
+        const qint64 reviews =
+            copyHistory(*database, *source, reviewSource(*source), History::ReviewTable,
+                        History::reviewColumns().mid(2), arrivals);
+        qCDebug(lcDiag) << "history entries merged:" << exams << "examinations," << reviews
+                        << "reviews";
         return true;
     });
     if (!merged) {

@@ -1,5 +1,6 @@
 // Storing the senior JCO's review of one soldier.
 #include "CommonProvider.h"
+#include "History.h"
 #include "Log.h"
 #include "Schema.h"
 
@@ -32,13 +33,20 @@ bool CommonProvider::storejcoreview(const QString& score, const QString& answers
     notifyListeners();
 
     const qint64 id = *selecteduser->id;
-    bool ok = updatequery({{"isjcoreview", "1"}, {"jcoreview", score}, {"jcoanswervalue", answers}},
-                          id, Schema::Users);
-    // An update that matched no row stored nothing: that must not read as a success.
-    if (ok && database->getChanges() == 0) {
-        setLastError(QStringLiteral("the soldier %1 is no longer in the database").arg(id));
-        ok = false;
-    }
+    // The row and its entry in the review history are stored together, or neither.
+    const bool ok = inTransaction([&] {
+        if (!updatequery({{"isjcoreview", "1"}, {"jcoreview", score}, {"jcoanswervalue", answers}},
+                         id, Schema::Users)) {
+            return false;
+        }
+        // An update that matched no row stored nothing: that must not read as a success.
+        if (database->getChanges() == 0) {
+            setLastError(QStringLiteral("the soldier %1 is no longer in the database").arg(id));
+            return false;
+        }
+        History::recordReview(*database, id, History::momentNow());
+        return true;
+    });
     qCDebug(lcDiag) << "review of" << id << score << answers << (ok ? "stored" : "NOT stored");
     if (!ok) {
         isJcoReviewSaving = false;

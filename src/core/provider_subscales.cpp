@@ -207,5 +207,10 @@ std::optional<SoldierReport> CommonProvider::soldierreport(const UsersModal& sol
     report.subscales = Subscales::ofSoldier(report.soldier);
     report.reviewed = !JcoReview::awaitsReview(report.soldier.isjcoreview);
     report.ratings = Report::ratings(report.soldier);
+    const auto history = historyof(report.soldier.bn, report.soldier.army_no);
+    if (!history) {
+        return std::nullopt;
+    }
+    report.history = *history;
     return report;
 }

@@ -2,14 +2,17 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -125,6 +128,32 @@ class Composer {
             cells << QStringList{caption, value};
         }
         table({}, cells, {captionPercent, 0});
+    }
+
+    // A picture `width` wide (document units), kept whole on one page with the
+    // heading above it.
+    void picture(const QString& name, const QImage& image, qreal width) {
+        const int number = m_tables++;
+        if (m_breaks.contains({number, 0}) && m_headingBlock.isValid()) {
+            QTextCursor at(m_headingBlock);
+            QTextBlockFormat format = at.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            at.setBlockFormat(format);
+        }
+        QTextTableFormat format = tableFormat({100});
+        format.setBorder(0);
+        format.setCellPadding(0);
+        m_cursor.insertBlock(QTextBlockFormat());
+        QTextTable* table = m_cursor.insertTable(1, 1, format);
+        m_cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat shown;
+        shown.setName(name);
+        shown.setWidth(width);
+        shown.setHeight(width * image.height() / image.width());
+        table->cellAt(0, 0).firstCursorPosition().insertImage(shown);
+        m_pieces.append({table, number, 0, false, m_headingBlock});
+        leaveTable();
+        m_headingBlock = QTextBlock();
     }
 
     // A table under a dark blue header row, which every piece of it repeats.
@@ -261,6 +290,79 @@ std::optional<RowBreak> firstCutRow(QTextDocument& document, const QList<Piece>&
     return std::nullopt;
 }
 
+// The score of every dated examination over time, oldest on the left: a line
+// through the scores with each point's score above it and its date below the axis.
+QImage scoreChart(const QList<History::LabelledExam>& exams) {
+    QList<std::pair<QDate, qreal>> points;
+    for (auto it = exams.crbegin(); it != exams.crend(); ++it) {
+        const auto when = History::readMoment(it->moment);
+        bool number = false;
+        const qreal score = it->score.toDouble(&number);
+        if (when && number) {
+            points.append({when->date(), score});
+        }
+    }
+    QImage image(1800, 520, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    if (points.size() < 2) {
+        return image;
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont labels = [] {
+        QFont f = AppFonts::roboto(QFont::Medium);
+        f.setPixelSize(26);
+        return f;
+    }();
+    painter.setFont(labels);
+    const QRectF plot(110, 60, image.width() - 170, image.height() - 130);
+    qreal top = 10;
+    for (const auto& point : points) {
+        top = std::max(top, point.second);
+    }
+    const qreal step = top <= 50 ? 10 : top <= 100 ? 20 : 50;
+    top = std::ceil(top / step) * step;
+    const auto y = [&](qreal score) { return plot.bottom() - score / top * plot.height(); };
+    painter.setPen(QPen(kGrey, 2));
+    for (qreal v = 0; v <= top + 0.01; v += step) {
+        painter.drawLine(QPointF(plot.left(), y(v)), QPointF(plot.right(), y(v)));
+        painter.setPen(kDarkBlue);
+        painter.drawText(QRectF(0, y(v) - 20, plot.left() - 16, 40),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
+        painter.setPen(QPen(kGrey, 2));
+    }
+    const qint64 first = points.constFirst().first.toJulianDay();
+    const qint64 span = std::max<qint64>(1, points.constLast().first.toJulianDay() - first);
+    const auto x = [&](const QDate& date) {
+        return plot.left() + 30 + (date.toJulianDay() - first) * (plot.width() - 60) / span;
+    };
+    QPainterPath line;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QPointF at(x(points[i].first), y(points[i].second));
+        i == 0 ? line.moveTo(at) : line.lineTo(at);
+    }
+    painter.setPen(QPen(kLightBlue, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(line);
+    qreal lastLabelRight = -1e9;
+    for (const auto& [date, score] : points) {
+        const QPointF at(x(date), y(score));
+        painter.setPen(QPen(Qt::white, 4));
+        painter.setBrush(kDarkBlue);
+        painter.drawEllipse(at, 13, 13);
+        painter.setPen(kDarkBlue);
+        painter.drawText(QRectF(at.x() - 80, at.y() - 58, 160, 36), Qt::AlignCenter,
+                         QString::number(score));
+        // Dates that would overlap the one before are left out.
+        const QRectF dateBox(at.x() - 100, plot.bottom() + 16, 200, 40);
+        if (dateBox.left() > lastLabelRight) {
+            painter.drawText(dateBox, Qt::AlignCenter, date.toString(QStringLiteral("yyyy-MM-dd")));
+            lastLabelRight = dateBox.right() - 40;
+        }
+    }
+    painter.end();
+    return image;
+}
+
 QString dateText(const QDateTime& when) {
     return QLocale(QLocale::English, QLocale::UnitedKingdom)
         .toString(when, QStringLiteral("dd MMM yyyy, hh:mm"));
@@ -314,6 +416,44 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
             QStringLiteral("Subscales are worked out only for a completed examination in "
                            "which all 42 questions of the standard questionnaire were "
                            "answered."));
+    }
+
+    c.heading(QStringLiteral("SCREENING HISTORY"));
+    if (report.history.exams.isEmpty()) {
+        c.note(QStringLiteral("NO COMPLETED EXAMINATION"));
+    } else {
+        QList<QStringList> rows;
+        for (const History::LabelledExam& exam : report.history.exams) {
+            QStringList row{exam.when, exam.score, exam.category};
+            for (const Subscales::Scale scale : Subscales::kScales) {
+                row << (exam.subscales ? (*exam.subscales)[scale].band : Subscales::None);
+            }
+            rows << row;
+        }
+        c.grid({QStringLiteral("DATE"), QStringLiteral("SCORE"), QStringLiteral("CATEGORY"),
+                QStringLiteral("DEPRESSION"), QStringLiteral("ANXIETY"), QStringLiteral("STRESS")},
+               rows, {17, 9, 0, 15, 15, 15});
+        int dated = 0;
+        for (const History::LabelledExam& exam : report.history.exams) {
+            dated += History::readMoment(exam.moment) ? 1 : 0;
+        }
+        if (dated >= 2) {
+            // The text's width on the page. A picture's size is given in pixels of 96 to
+            // the inch, which the layout turns into the device's dots.
+            const qreal width = (210.0 - 2 * kMarginMm) / 25.4 * 96.0;
+            c.picture(QStringLiteral("brevane://score-over-time"), scoreChart(report.history.exams),
+                      width);
+            c.note(QStringLiteral("Score of each dated examination over time."));
+        }
+    }
+    if (!report.history.reviews.isEmpty()) {
+        QList<QStringList> rows;
+        for (const History::LabelledReview& review : report.history.reviews) {
+            rows << QStringList{review.when, review.score, review.band};
+        }
+        c.grid({QStringLiteral("SENIOR JCO REVIEW ON"), QStringLiteral("SCORE"),
+                QStringLiteral("BAND")},
+               rows, {26, 15, 0});
     }
 
     c.heading(QStringLiteral("QUESTIONS AND ANSWERS"));

@@ -27,6 +27,7 @@ void TestCliCrashSafety::killedAtManyPoints_data() {
     QTest::newRow("merge") << Command::Merge << 3000;
     QTest::newRow("import-questionnaire") << Command::ImportQuestionnaire << 2000;
     QTest::newRow("import-criteria") << Command::ImportCriteria << 2000;
+    QTest::newRow("migration") << Command::Migrate << 3000;
 }
 
 void TestCliCrashSafety::killedAtManyPoints() {

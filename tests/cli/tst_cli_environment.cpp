@@ -110,7 +110,7 @@ void TestCliEnvironment::damagedEnvironment() {
     QFETCH(QString, message);
 
     if (damage == Damage::FullDisk && smallDisk().isEmpty()) {
-        const Rerun rerun = rerunOnSmallDisk(2048);
+        const Rerun rerun = rerunOnSmallDisk(4400);
         if (!rerun.available) {
             QSKIP(qPrintable(QStringLiteral("no small disk can be mounted here (%1): the full "
                                             "disk is not tried")

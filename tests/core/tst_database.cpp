@@ -120,7 +120,10 @@ void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
     while (tables.executeStep()) {
         names << QString::fromUtf8(tables.getColumn(0).getText());
     }
-    QCOMPARE(names, QStringList({"Users", "Questionnaire", "Criteria", "Bataliyan"}));
+    // The four tables first, in their order; the screening history after them.
+    QCOMPARE(names, QStringList({"Users", "Questionnaire", "Criteria", "Bataliyan", "ExamHistory",
+                                 "ReviewHistory"}));
+    names = names.mid(0, 4);
 
     const QHash<QString, QStringList> expected{
         {"Users",
@@ -149,8 +152,11 @@ void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
         }
         QCOMPARE(columns, expected.value(table));
     }
-    QCOMPARE(scalar(*provider, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"),
-             QString("0"));
+    // The look-ups by battalion and army number, of the soldiers and of their history.
+    QCOMPARE(scalar(*provider,
+                    "SELECT group_concat(name, ' ') FROM (SELECT name FROM "
+                    "sqlite_master WHERE type = 'index' ORDER BY name)"),
+             QString("ExamHistoryBySoldier ReviewHistoryBySoldier UsersByArmyNo UsersByBattalion"));
 }
 
 void TestDatabase::newDatabaseHoldsTheSeedQuestions_data() {
@@ -293,9 +299,11 @@ void TestDatabase::leftoversAtTheDatabasePath() {
         case Leftover::NoTables:
         case Leftover::OtherTables: {
             SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            db.exec("PRAGMA user_version = 7");
             if (leftover == Leftover::OtherTables) {
                 db.exec("CREATE TABLE Other (x TEXT); INSERT INTO Other VALUES ('kept')");
+            } else {
+                // A file with a header and nothing in it.
+                db.exec("PRAGMA user_version = 7");
             }
             break;
         }

@@ -373,7 +373,7 @@ void TestImport::battalionsIgnoreCase() {
                                  soldierRow("3", "7 jat"), soldierRow("4", "")})));
     QCOMPARE(outcome.message, QStringLiteral("added 4, updated 0, skipped 0"));
     QCOMPARE(battalions(*p), QStringList({"5 RAJ RIF/850", "7 JAT/000", "/000"}));
-    QCOMPARE(scalar(*p, "SELECT group_concat(bn, '|') FROM Users"),
+    QCOMPARE(scalar(*p, "SELECT group_concat(bn, '|') FROM (SELECT bn FROM Users ORDER BY id)"),
              QStringLiteral("5 raj rif|7 JAT|7 jat|"));
 }
 

@@ -79,6 +79,7 @@ class TestReportPdf : public QObject {
     void initTestCase() { QVERIFY(loadAppFonts()); }
     void holdsEveryText();
     void withoutExaminationOrReview();
+    void screeningHistory();
     void storedTextsStayPlainText();
     void fontsAreTheProgramsOwn();
     void fileNames_data();
@@ -180,10 +181,64 @@ void TestReportPdf::withoutExaminationOrReview() {
              QStringLiteral("NO ANSWERS STORED"),
              QStringLiteral("SUGGESTION \u2014"),
              QStringLiteral("SENIOR JCO REVIEW NOT REVIEWED YET"),
+             QStringLiteral("SCREENING HISTORY NO COMPLETED EXAMINATION"),
          }) {
         QVERIFY2(report->text.contains(expected), qPrintable(expected + "\n---\n" + report->text));
     }
     QVERIFY(!report->text.contains(QStringLiteral("REVIEW SCORE")));
+}
+
+// Every completed examination newest first with its category and bands, the reviews,
+// and the score over time as a picture when two examinations have a date.
+void TestReportPdf::screeningHistory() {
+    TempHome home;
+    auto p = seededProvider();
+    addSoldier(*p, {{"army_no", "H1"},
+                    {"score", "61"},
+                    {"ExamStatus", "1"},
+                    {"answerlist", seedAnswerText(cyclingWeights())}});
+    const auto insert = [&](const QString& table, const QString& columns, const QString& values) {
+        exec(*p, QStringLiteral("INSERT INTO %1 (army_no, bn, %2) VALUES ('H1', '%3', %4)")
+                     .arg(table, columns, kBn, values));
+    };
+    insert("ExamHistory", "taken, score, answerlist",
+           QStringLiteral("'', '12', '%1'").arg(seedAnswerText(allWeights(0))));
+    insert("ExamHistory", "taken, score, answerlist",
+           QStringLiteral("'2025-03-02T10:00:00.000Z', '20', '%1'")
+               .arg(seedAnswerText(allWeights(0))));
+    insert("ExamHistory", "taken, score, answerlist",
+           QStringLiteral("'2026-04-20T10:00:00.000Z', '61', '%1'")
+               .arg(seedAnswerText(cyclingWeights())));
+    insert("ReviewHistory", "taken, jcoreview, jcoanswervalue",
+           "'2026-05-01T08:00:00.000Z', '37.48', '7,8,6,9,10,5'");
+
+    const UserPtr soldier = p->findsoldier("H1", kBn);
+    QVERIFY(soldier);
+    const auto content = p->soldierreport(*soldier);
+    QVERIFY(content);
+    QTextDocument document;
+    ReportPdf::compose(document, *content);
+    // The chart goes in as a picture of the document.
+    QVERIFY(document.toHtml().contains(QStringLiteral("brevane://score-over-time")));
+
+    if (toolsMissing()) {
+        QSKIP(kPdfToolsMissing);
+    }
+    const auto report = reportOf(*p, "H1", home.path() + "/out");
+    QVERIFY(report);
+    for (const QString& expected : {
+             QStringLiteral("SCREENING HISTORY DATE SCORE CATEGORY DEPRESSION ANXIETY STRESS"),
+             QStringLiteral("2026-04-20 61 EXTREMELY SEVERE STRESS MODERATE EXTREMELY SEVERE "
+                            "MODERATE"),
+             QStringLiteral("2025-03-02 20 MODERATE STRESS NORMAL NORMAL NORMAL"),
+             QStringLiteral("BEFORE HISTORY 12 NORMAL STRESS NORMAL NORMAL NORMAL"),
+             QStringLiteral("Score of each dated examination over time."),
+             QStringLiteral("SENIOR JCO REVIEW ON SCORE BAND 2026-05-01 37.48 MILD STRESS"),
+         }) {
+        QVERIFY2(report->text.contains(expected), qPrintable(expected + "\n---\n" + report->text));
+    }
+    // The newest first.
+    QVERIFY(report->text.indexOf("2026-04-20") < report->text.indexOf("2025-03-02"));
 }
 
 // What an operator or a soldier typed is printed as typed, never read as markup.

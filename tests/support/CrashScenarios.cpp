@@ -1,5 +1,6 @@
 #include "CrashScenarios.h"
 
+#include <SQLiteCpp/Database.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,35 @@ QString adminFile(const QString& dir, const QString& ending, const QStringList& 
     }
     QDir().mkpath(dir);
     return writeBytes(dir + QStringLiteral("/01-01-2025-") + ending, Csv::encode(table));
+}
+
+// Turns a database of today's schema into one of the first schema, the four tables
+// only (`PRAGMA user_version` 0), as an installation from before history was kept
+// holds it. False with the reason in `problem`.
+bool toFirstSchema(const QString& path, QString& problem) {
+    try {
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER IF EXISTS HistoryLeavesWithSoldier");
+        db.exec("DROP TRIGGER IF EXISTS HistoryFollowsSoldier");
+        db.exec("DROP INDEX IF EXISTS UsersByBattalion");
+        db.exec("DROP INDEX IF EXISTS UsersByArmyNo");
+        db.exec("DROP TABLE IF EXISTS ExamHistory");
+        db.exec("DROP TABLE IF EXISTS ReviewHistory");
+        db.exec("PRAGMA user_version = 0");
+        db.exec("VACUUM");
+        SQLite::Statement left(db,
+                               "SELECT count(*) FROM sqlite_master WHERE name NOT IN "
+                               "('Users', 'Questionnaire', 'Criteria', 'Bataliyan')");
+        left.executeStep();
+        if (left.getColumn(0).getInt() != 0) {
+            problem = QStringLiteral("the database keeps objects of a later schema");
+            return false;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        problem = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 // The data of every command: a database of `rows` soldiers for the export; for the
@@ -145,6 +175,16 @@ Setup setup(Command command, const QString& home, int rows) {
             s.args = QStringList{QStringLiteral("import-questionnaire"), file};
             break;
         }
+        case Command::Migrate:
+            // Any command's start brings the database up to date; `list` only reads.
+            if (make(home,
+                     soldiers + QStringList{QString::number(rows), QStringLiteral("--seed"),
+                                            QStringLiteral("13"), QStringLiteral("--db"), s.before},
+                     s.problem)) {
+                toFirstSchema(s.before, s.problem);
+            }
+            s.args = QStringList{QStringLiteral("list")};
+            break;
         case Command::ImportCriteria: {
             make(home, {QStringLiteral("init"), QStringLiteral("--db"), s.before}, s.problem);
             const QString file = adminFile(
@@ -280,6 +320,8 @@ QString commandName(Command command) {
             return QStringLiteral("import-questionnaire");
         case Command::ImportCriteria:
             return QStringLiteral("import-criteria");
+        case Command::Migrate:
+            return QStringLiteral("migration");
     }
     return {};
 }

@@ -18,6 +18,8 @@ enum class Command {
     Merge,
     ImportQuestionnaire,
     ImportCriteria,
+    // The start that brings a database of the first schema (no history) up to date.
+    Migrate,
 };
 
 QString commandName(Command command);

@@ -63,12 +63,13 @@ Sizes sizes(const QString& dir) {
     return found;
 }
 
-Observed observe(const QString& home, const QStringList& args, const QString& watched) {
+Observed observe(const QString& home, const QStringList& args, const QString& watched,
+                 const QString& program) {
     Observed run;
     run.before = sizes(watched);
     QElapsedTimer clock;
     clock.start();
-    const pid_t pid = startCli(home, args);
+    const pid_t pid = program.isEmpty() ? startCli(home, args) : startProgram(program, home, args);
     if (pid < 0) {
         return run;
     }
@@ -124,11 +125,11 @@ QList<KillPoint> killPoints(const Observed& run) {
 }
 
 bool runAndKill(const QString& home, const QStringList& args, const QString& watched,
-                const KillPoint& point) {
+                const KillPoint& point, const QString& program) {
     const Sizes before = sizes(watched);
     QElapsedTimer clock;
     clock.start();
-    const pid_t pid = startCli(home, args);
+    const pid_t pid = program.isEmpty() ? startCli(home, args) : startProgram(program, home, args);
     if (pid < 0) {
         return false;
     }

@@ -33,7 +33,9 @@ struct Observed {
     Sizes before;
     Sizes largest;
 };
-Observed observe(const QString& home, const QStringList& args, const QString& watched);
+// `program` is brevane-cli unless another program of the build is named.
+Observed observe(const QString& home, const QStringList& args, const QString& watched,
+                 const QString& program = {});
 
 // Points by time spread over a run of `runNs`, and by the progress of every file
 // the run made or enlarged, from its appearance up to its largest size.
@@ -42,6 +44,6 @@ QList<KillPoint> killPoints(const Observed& run);
 // Starts brevane-cli and kills it at `point`, or lets it end when it ends first.
 // True when the kill came while it still ran.
 bool runAndKill(const QString& home, const QStringList& args, const QString& watched,
-                const KillPoint& point);
+                const KillPoint& point, const QString& program = {});
 
 }  // namespace KillRuns

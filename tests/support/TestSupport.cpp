@@ -137,7 +137,11 @@ int unixMode(const QString& path) {
 }
 
 pid_t startCli(const QString& home, const QStringList& args) {
-    QList<QByteArray> words{QByteArrayLiteral(BREVANE_CLI_PATH)};
+    return startProgram(QStringLiteral(BREVANE_CLI_PATH), home, args);
+}
+
+pid_t startProgram(const QString& program, const QString& home, const QStringList& args) {
+    QList<QByteArray> words{QFile::encodeName(program)};
     for (const QString& arg : args) {
         words << QFile::encodeName(arg);
     }

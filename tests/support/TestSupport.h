@@ -47,6 +47,8 @@ CliRun runCli(const QString& home, const QStringList& args, const QByteArray& in
 // brevane-cli started without waiting for it (HOME and working folder `home`, its
 // output thrown away), for tests that measure or kill it. -1 when it cannot start.
 pid_t startCli(const QString& home, const QStringList& args);
+// The same for another program of the build (`program`: its path).
+pid_t startProgram(const QString& program, const QString& home, const QStringList& args);
 // How a started brevane-cli ended.
 struct CliEnd {
     bool killed = false;  // by a signal

@@ -10,8 +10,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "Classification.h"
 #include "DataPageRules.h"
 #include "Paths.h"
+#include "History.h"
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
@@ -39,6 +41,7 @@
 #include "widgets/Notices.h"
 #include "widgets/PopupOverlay.h"
 #include "widgets/RoundedPanel.h"
+#include "widgets/ScreeningHistoryList.h"
 #include "widgets/SubscaleLines.h"
 #include "widgets/TextPopup.h"
 #include "widgets/TextStyles.h"
@@ -150,15 +153,33 @@ DataPage::DataPage(AppRoutes& routes) : Screen(routes, QStringLiteral("DataPage"
     m_notShape1->setObjectName(QStringLiteral("notShape1Only"));
     m_notShape1->setToolTip(NotShape1Hint);
     m_notShape1->setCursor(Qt::PointingHandCursor);
-    m_notShape1->setStyleSheet(
-        QStringLiteral("QCheckBox::indicator { width: 22px; height: 22px; border-radius: 5px;"
-                       " border: 2px solid #B1B1B1; background: rgba(255, 255, 255, 30); }"
-                       "QCheckBox::indicator:focus { border-color: #9FD3F5; }"
-                       "QCheckBox::indicator:checked { background: #268CCA; border-color: "
-                       "#9FD3F5; image: url(%1); }")
-            .arg(Assets::iconPath(QStringLiteral("check"))));
+    const QString checkStyle =
+        QStringLiteral(
+            "QCheckBox::indicator { width: 22px; height: 22px; border-radius: 5px;"
+            " border: 2px solid #B1B1B1; background: rgba(255, 255, 255, 30); }"
+            "QCheckBox::indicator:focus { border-color: #9FD3F5; }"
+            "QCheckBox::indicator:checked { background: #268CCA; border-color: "
+            "#9FD3F5; image: url(%1); }")
+            .arg(Assets::iconPath(QStringLiteral("check")));
+    m_notShape1->setStyleSheet(checkStyle);
     connect(m_notShape1, &QCheckBox::toggled, this, [this](bool on) { setNotShape1Only(on); });
     filters->addWidget(m_notShape1);
+    filters->addSpacing(18);
+    const QString dueHint = QStringLiteral(
+                                "SOLDIERS NEVER SCREENED, OR LAST SCREENED %1 OR MORE "
+                                "MONTHS AGO OR AT AN UNKNOWN DATE")
+                                .arg(History::DefaultDueMonths);
+    auto* dueLabel = new Semibold(QStringLiteral("DUE"), {.size = 15, .maxLines = 1});
+    dueLabel->setObjectName(QStringLiteral("DUE"));
+    dueLabel->setToolTip(dueHint);
+    filters->addWidget(dueLabel);
+    m_due = new QCheckBox(this);
+    m_due->setObjectName(QStringLiteral("dueOnly"));
+    m_due->setToolTip(dueHint);
+    m_due->setCursor(Qt::PointingHandCursor);
+    m_due->setStyleSheet(checkStyle);
+    connect(m_due, &QCheckBox::toggled, this, [this](bool on) { setDueOnly(on); });
+    filters->addWidget(m_due);
     body->addLayout(filters);
 
     setUpTable();
@@ -202,6 +223,10 @@ void DataPage::setUpTable() {
     m_header->setCellGap(kCellGap);
     m_table->setHorizontalHeader(m_header);
     m_table->setModel(m_model);
+    // The trend of the rows on show, read from their history as they are painted.
+    m_model->setTrend([this](const UsersModal& soldier) {
+        return provider().isworsening(soldier).value_or(false);
+    });
     m_delegate = new DataCellDelegate(m_table);
     m_delegate->setCellGap(kCellGap);
     m_delegate->setRowGap(kRowGap);
@@ -306,6 +331,10 @@ void DataPage::build() {
         const QSignalBlocker quiet(m_notShape1);
         m_notShape1->setChecked(p.notShape1Only);
     }
+    {
+        const QSignalBlocker quiet(m_due);
+        m_due->setChecked(p.dueOnly);
+    }
 
     const int shown = int(p.finalUserList.size());
     const qint64 total = p.soldierCount >= 0 ? p.soldierCount : p.allUsers.size();
@@ -370,12 +399,30 @@ void DataPage::tapCell(int row, int column) {
     if (const auto popup = popupFor(*soldier, column, provider().criteriaList)) {
         // The self-evaluation's subscales below its category, read from the soldier's
         // row when tapped: the loaded records come without answers.
-        QWidget* below = column == SelfEvaluation
-                             ? new SubscaleLines(provider().subscalelines(*soldier))
-                             : nullptr;
+        QWidget* below = column == SelfEvaluation ? selfEvaluationDetails(*soldier) : nullptr;
         showTextPopup(this, popup->title, popup->text, QStringLiteral("#FFFFFF"),
                       QStringLiteral("text"), below);
     }
+}
+
+QWidget* DataPage::selfEvaluationDetails(const UsersModal& soldier) {
+    auto* details = new QWidget;
+    auto* column = new QVBoxLayout(details);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(new SubscaleLines(provider().subscalelines(soldier)));
+    // The history is read when asked for: the page's loads never read it.
+    if (const auto history = provider().historyof(soldier.bn, soldier.army_no)) {
+        const bool leftMidway = soldier.scoreCategory == Classification::ExamLeftMidway;
+        column->addWidget(new ScreeningHistoryList(*history, leftMidway));
+    } else {
+        auto* failed =
+            new Semibold(QStringLiteral("HISTORY NOT LOADED: ") + provider().lastError(),
+                         {.size = 15, .colour = QStringLiteral("#FF5252"), .start = true});
+        failed->setObjectName(QStringLiteral("HISTORY NOT LOADED"));
+        column->addWidget(failed);
+    }
+    return details;
 }
 
 void DataPage::loadPage() {
@@ -421,6 +468,22 @@ void DataPage::setNotShape1Only(bool checked) {
     m_table->scrollToTop();
 }
 
+void DataPage::setDueOnly(bool checked) {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
+    CommonProvider& p = provider();
+    if (checked && !p.loaddue()) {
+        const QSignalBlocker quiet(m_due);
+        m_due->setChecked(false);
+        showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
+        return;
+    }
+    p.dueOnly = checked;
+    p.merriageNcatFilter();
+    m_table->scrollToTop();
+}
+
 void DataPage::resetFilter() {
     if (!m_loaded) {
         return;  // the load under way decides what there is
@@ -430,6 +493,7 @@ void DataPage::resetFilter() {
     p.unfilteredView = true;
     p.maritalFilter = AllTypes;
     p.notShape1Only = false;
+    p.dueOnly = false;
     p.notifyListeners();
     m_table->scrollToTop();
 }

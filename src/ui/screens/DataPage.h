@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Records.h"
 #include "app/Screen.h"
 
 class CustomDropdown;
@@ -37,6 +38,8 @@ class DataPage : public Screen {
     void nextPage();
     void chooseMaritalStatus(const QString& status);
     void setNotShape1Only(bool checked);
+    // Only the soldiers due for screening (the DUE check box).
+    void setDueOnly(bool checked);
     void resetFilter();
     void askDeleteAll();
     void exportData();
@@ -61,6 +64,9 @@ class DataPage : public Screen {
     enum class Load { Opening, AfterImport };
     void loadAll(Load load);
     void setUpTable();
+    // What the SELF EVALUATION pop-up shows under the category: the subscales and the
+    // screening history.
+    QWidget* selfEvaluationDetails(const UsersModal& soldier);
     void loadPage();
     void fitColumns();
 
@@ -73,6 +79,7 @@ class DataPage : public Screen {
     Nodata* m_nodata = nullptr;
     CustomDropdown* m_marital = nullptr;
     QCheckBox* m_notShape1 = nullptr;
+    QCheckBox* m_due = nullptr;
     Semibold* m_count = nullptr;
     TapButton* m_prev = nullptr;
     TapButton* m_next = nullptr;

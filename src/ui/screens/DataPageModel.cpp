@@ -25,6 +25,7 @@ void DataPageModel::setSoldiers(const UserList& soldiers) {
 }
 
 void DataPageModel::markDisagreements() {
+    m_worse.assign(size_t(m_soldiers.size()), -1);
     m_disagree.assign(size_t(m_soldiers.size()), false);
     for (qsizetype i = 0; i < m_soldiers.size(); ++i) {
         m_disagree[size_t(i)] = !Subscales::disagreement(*m_soldiers[i]).isEmpty();
@@ -61,6 +62,16 @@ QVariant DataPageModel::data(const QModelIndex& index, int role) const {
             return isEvaluation(column) ? QVariant(TapHint) : QVariant();
         case DataCellDelegate::DisagreeRole:
             return column == SelfEvaluation && m_disagree[size_t(index.row())];
+        case DataCellDelegate::WorseRole: {
+            if (column != SelfEvaluation || !m_trend) {
+                return false;
+            }
+            signed char& worse = m_worse[size_t(index.row())];
+            if (worse < 0) {
+                worse = m_trend(soldier) ? 1 : 0;
+            }
+            return worse == 1;
+        }
         case DataCellDelegate::MaxLinesRole:
             return isEvaluation(column) ? QVariant(1) : QVariant();
         default:

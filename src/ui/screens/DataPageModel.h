@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 #include "Records.h"
@@ -22,6 +23,10 @@ class DataPageModel : public QAbstractTableModel {
     const UserList& soldiers() const { return m_soldiers; }
     // The score category rows the self-evaluation cells are read against.
     void setCriteria(const QList<CriteriaListmodal>& criteria) { m_criteria = criteria; }
+    // Tells whether a soldier's latest completed examination lies two or more steps
+    // worse than the one before (DataCellDelegate::WorseRole). Asked only for rows the
+    // view shows, once per row until the list or the labels change: it reads history.
+    void setTrend(std::function<bool(const UsersModal&)> worse) { m_trend = std::move(worse); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,4 +41,6 @@ class DataPageModel : public QAbstractTableModel {
     UserList m_soldiers;
     QList<CriteriaListmodal> m_criteria;
     std::vector<bool> m_disagree;
+    std::function<bool(const UsersModal&)> m_trend;
+    mutable std::vector<signed char> m_worse;  // -1 not asked yet, else 0 or 1
 };

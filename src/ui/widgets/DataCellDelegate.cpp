@@ -9,8 +9,10 @@
 #include "AppColors.h"
 #include "CellShape.h"
 #include "DisagreementMark.h"
+#include "History.h"
 #include "Subscales.h"
 #include "TextStyles.h"
+#include "TrendMark.h"
 
 namespace {
 
@@ -95,6 +97,9 @@ void DataCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (index.data(DisagreeRole).toBool()) {
         DisagreementMark::paint(*painter, box.toRect());
     }
+    if (index.data(WorseRole).toBool()) {
+        TrendMark::paint(*painter, box.toRect());
+    }
     painter->restore();
 }
 
@@ -109,6 +114,11 @@ bool DataCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         DisagreementMark::hitArea(cellBox(option)).contains(event->pos())) {
         QToolTip::showText(event->globalPos(), Subscales::DisagreeHint, view->viewport(),
                            option.rect);
+        return true;
+    }
+    if (event && event->type() == QEvent::ToolTip && index.data(WorseRole).toBool() &&
+        TrendMark::hitArea(cellBox(option)).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), History::WorseHint, view->viewport(), option.rect);
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

@@ -17,6 +17,9 @@ class DataCellDelegate : public QStyledItemDelegate {
     // True for a self-evaluation cell far from the senior JCO's rating: the cell
     // carries DisagreementMark, whose hover hint says so.
     static constexpr int DisagreeRole = Qt::UserRole + 101;
+    // True for a self-evaluation cell whose latest completed examination lies two or
+    // more steps worse than the one before: the cell carries TrendMark.
+    static constexpr int WorseRole = Qt::UserRole + 102;
 
     explicit DataCellDelegate(QObject* parent = nullptr);
 
