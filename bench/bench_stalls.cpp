@@ -8,6 +8,7 @@
 // Sizes: $BREVANE_BENCH_SIZES as for bench_loading. Roads that change the data (the
 // upload, DELETE ALL) work on a copy of the database.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -43,7 +44,16 @@
 
 namespace {
 
-// Ticks every 10 ms on the interface thread and keeps the longest gap between ticks.
+// Processor time of the calling thread, in nanoseconds.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Ticks every 10 ms on the interface thread and keeps the longest gap between ticks,
+// in wall time and in the interface thread's processor time (what the thread itself
+// did in the gap, whatever else the machine was busy with).
 class Ticks {
   public:
     Ticks() {
@@ -53,8 +63,10 @@ class Ticks {
     }
     void start() {
         m_longest = 0;
+        m_longestCpu = 0;
         m_clock.start();
         m_last = 0;
+        m_lastCpu = threadCpuNs();
         m_timer.start();
     }
     // The longest gap, the time since the last tick counted too.
@@ -63,18 +75,24 @@ class Ticks {
         m_timer.stop();
         return double(m_longest) / 1e6;
     }
+    double longestCpuMs() const { return double(m_longestCpu) / 1e6; }
     double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
 
   private:
     void tick() {
         const qint64 now = m_clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
         m_longest = std::max(m_longest, now - m_last);
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
         m_last = now;
+        m_lastCpu = cpu;
     }
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_longestCpu = 0;
 };
 
 // Handles events (waking for the ticks) until `done` holds; false after a minute's
@@ -364,6 +382,7 @@ void BM_shell_select(benchmark::State& state) {
 void BM_road(benchmark::State& state, const RoadSpec& spec) {
     const QString stored = BenchDatabases::path(static_cast<int>(state.range(0)));
     double longest = 0;
+    double longestCpu = 0;
     double wall = 0;
     for (auto _ : state) {
         const QString file = spec.onCopy ? copyOf(stored) : stored;
@@ -378,6 +397,7 @@ void BM_road(benchmark::State& state, const RoadSpec& spec) {
             ticks.start();
             const bool ok = spec.road(program) && settled();
             longest = std::max(longest, ticks.stop());
+            longestCpu = std::max(longestCpu, ticks.longestCpuMs());
             const double ms = ticks.elapsedMs();
             wall += ms;
             state.SetIterationTime(ms / 1000.0);
@@ -394,6 +414,7 @@ void BM_road(benchmark::State& state, const RoadSpec& spec) {
         }
     }
     state.counters["longest_gap_ms"] = longest;
+    state.counters["longest_gap_cpu_ms"] = longestCpu;
 }
 
 void registerAll() {

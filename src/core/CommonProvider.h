@@ -286,6 +286,10 @@ class CommonProvider : public QObject {
     // The chart page on opening: every soldier read and labelled, then the chart
     // of `chartBn` with the company, rank and service at their heading entries.
     bool startchart();
+    // The chart of chartBn read afresh with only that battalion's soldiers (through the
+    // index on the battalion) and the category rows stored now, then getgraph: for a
+    // provider of its own on another thread, whose allUsers it replaces by them.
+    bool loadchart(bool fullReload);
     // ---- Personnel import and merging installations -----------------------------
     using ImportProgress = std::function<void(const PersonnelImport::Progress&)>;
     // Stores the personnel file at `path` in one transaction: soldiers whose army
@@ -381,8 +385,11 @@ class CommonProvider : public QObject {
     // Runs `work` on a provider of its own, which reads the file at `path` through a
     // read-only connection and starts from `state`. Callable from any thread; the
     // records it makes belong to no one else until the result is adopted.
+    // With `writes` set the connection reads and writes (one writer at a time: the
+    // interface thread must not touch the database until the run is back).
     static DetachedRun runDetached(const QString& path, PersonnelState state,
-                                   const std::function<bool(CommonProvider&)>& work);
+                                   const std::function<bool(CommonProvider&)>& work,
+                                   bool writes = false);
     // Back on this provider's thread: takes over the run's personnel state (with
     // `adopt`), its file and its failure reason, gives its notices and notifies.
     void finishDetached(DetachedRun&& run, bool adopt);

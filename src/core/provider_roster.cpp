@@ -75,7 +75,11 @@ std::optional<QList<Row>> CommonProvider::bnusersgetfunction(bool paged) {
     QString sql = QStringLiteral("SELECT * FROM Users WHERE bn = ? ORDER BY id");
     QVariantList params{addedbn};
     if (paged) {
-        sql += QStringLiteral(" LIMIT 10 OFFSET ?");
+        // The page's ids are found in the index on the battalion alone; only their ten
+        // rows are read whole.
+        sql = QStringLiteral(
+            "SELECT * FROM Users WHERE id IN (SELECT id FROM Users WHERE bn = ? ORDER BY id "
+            "LIMIT 10 OFFSET ?) ORDER BY id");
         params << QVariant::fromValue<qint64>(pageOffset);
     }
     return selectRows(sql, params, QStringLiteral("reading the roster of %1").arg(addedbn));

@@ -95,7 +95,8 @@ void CommonProvider::releaseSoldiers() {
 }
 
 CommonProvider::DetachedRun CommonProvider::runDetached(
-    const QString& path, PersonnelState state, const std::function<bool(CommonProvider&)>& work) {
+    const QString& path, PersonnelState state, const std::function<bool(CommonProvider&)>& work,
+    bool writes) {
     DetachedRun run;
     CommonProvider worker;
     connect(&worker, &CommonProvider::warningNotice, &worker, [&run](const QString& text) {
@@ -105,7 +106,7 @@ CommonProvider::DetachedRun CommonProvider::runDetached(
         run.notices.append({false, text});
     });
     worker.adoptPersonnelState(std::move(state));
-    if (worker.openDatabaseReadOnly(path)) {
+    if (writes ? worker.intdb(path) : worker.openDatabaseReadOnly(path)) {
         try {
             run.ok = work(worker);
         } catch (const std::exception& e) {

@@ -10,15 +10,16 @@
 // `provider` through a read-only connection of its own and starts from `start` (a
 // copy of the personnel state, or a part of it). `done` gets the run back on the
 // interface thread, unless `context` has gone (see Background::run). `work` may only
-// touch the provider it is given.
+// touch the provider it is given. With `writes` the connection may write; the
+// interface thread then leaves the database alone until `done`.
 template <typename Done>
 void runDetached(QObject* context, const CommonProvider& provider, PersonnelState start,
-                 std::function<bool(CommonProvider&)> work, Done&& done) {
+                 std::function<bool(CommonProvider&)> work, Done&& done, bool writes = false) {
     Background::run(
         context,
-        [path = provider.databasePath(), start = std::move(start),
-         work = std::move(work)]() mutable {
-            return CommonProvider::runDetached(path, std::move(start), work);
+        [path = provider.databasePath(), start = std::move(start), work = std::move(work),
+         writes]() mutable {
+            return CommonProvider::runDetached(path, std::move(start), work, writes);
         },
         std::forward<Done>(done));
 }

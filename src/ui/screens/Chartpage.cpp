@@ -2,9 +2,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QPointer>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,7 +19,6 @@
 
 #include "ChartPoints.h"
 #include "CommonProvider.h"
-#include "Disposal.h"
 #include "ExportFiles.h"
 #include "Filters.h"
 #include "Log.h"
@@ -179,24 +178,59 @@ void Chartpage::showEvent(QShowEvent* event) {
 }
 
 void Chartpage::start() {
-    // Every soldier is read and labelled on a thread of its own, with the chart of
-    // chartBn; the pop-up turns its progress indicator meanwhile. The lists read again
-    // go first, so that a formation is never held twice.
+    load(true);
+}
+
+// The chart of chartBn is worked out on a thread of its own from that battalion's
+// soldiers alone, read afresh; the pop-up turns its progress indicator meanwhile. Only
+// the latest load counts when several are under way.
+void Chartpage::load(bool fullReload) {
     CommonProvider& p = m_provider;
-    PersonnelState begin = p.personnelState();
-    begin.allUsers = begin.graphUsers = begin.criteriaFilteredUsers = UserList();
-    for (UserList* list : {&p.allUsers, &p.graphUsers, &p.criteriaFilteredUsers}) {
-        disposeInBackground(std::exchange(*list, UserList()));
-    }
+    PersonnelState begin;
+    begin.chartBn = p.chartBn;
+    begin.selectedCoyFilter = p.selectedCoyFilter;
+    begin.selectedRankFilter = p.selectedRankFilter;
+    begin.selectedServiceFilter = p.selectedServiceFilter;
+    begin.selectedCriteriaFilter = p.selectedCriteriaFilter;
+    begin.graphLabels = p.graphLabels;
+    begin.userCategoryList = p.userCategoryList;
+    begin.coyFilterOptions = p.coyFilterOptions;
+    begin.rankFilterOptions = p.rankFilterOptions;
+    begin.serviceFilterOptions = p.serviceFilterOptions;
+    begin.pageIndex = p.pageIndex;
+    const int generation = ++m_loads;
     p.isGraphLoading = true;
     p.notifyListeners();
     // The shared state takes the result also when the pop-up was closed meanwhile: the
-    // lists read again were let go, and the data page shows the chart's soldiers.
+    // data page shows the chart's soldiers afterwards.
     runDetached(
-        &p, p, std::move(begin), [](CommonProvider& w) { return w.startchart(); },
-        [page = QPointer<Chartpage>(this), &p](CommonProvider::DetachedRun run) {
+        &p, p, std::move(begin),
+        [fullReload](CommonProvider& w) { return w.loadchart(fullReload); },
+        [page = QPointer<Chartpage>(this), &p, generation](CommonProvider::DetachedRun run) {
+            if (page && generation != page->m_loads) {
+                return;  // a later choice is being worked out
+            }
             p.isGraphLoading = false;
-            p.finishDetached(std::move(run), true);
+            PersonnelState& chart = run.state;
+            p.chartData = std::move(chart.chartData);
+            p.graphUsers = std::move(chart.graphUsers);
+            p.graphLabels = std::move(chart.graphLabels);
+            p.userCategoryList = std::move(chart.userCategoryList);
+            p.criteriaList = std::move(chart.criteriaList);
+            p.criteriaNames = std::move(chart.criteriaNames);
+            p.coyFilterOptions = std::move(chart.coyFilterOptions);
+            p.rankFilterOptions = std::move(chart.rankFilterOptions);
+            p.serviceFilterOptions = std::move(chart.serviceFilterOptions);
+            p.selectedCriteriaFilter = std::move(chart.selectedCriteriaFilter);
+            p.selectedRankFilter = std::move(chart.selectedRankFilter);
+            p.selectedServiceFilter = std::move(chart.selectedServiceFilter);
+            if (run.ok) {
+                // The data page shows, after the chart, the soldiers its selections pick.
+                p.criteriaFilteredUsers = std::move(chart.criteriaFilteredUsers);
+                p.finalUserList = std::move(chart.finalUserList);
+                p.pageIndex = chart.pageIndex;
+            }
+            p.finishDetached(std::move(run), false);
             if (page) {
                 page->m_ready = true;
                 page->build();
@@ -384,7 +418,7 @@ void Chartpage::chooseBn(const QString& value) {
     p.selectedRankFilter = Filters::RankHeading;
     p.selectedServiceFilter = Filters::ServiceHeading;
     p.chartBn = value;
-    p.getgraph(true);
+    load(true);
 }
 
 void Chartpage::chooseAndRedraw(QString CommonProvider::*selection, const QString& value) {
@@ -392,7 +426,7 @@ void Chartpage::chooseAndRedraw(QString CommonProvider::*selection, const QStrin
         return;
     }
     m_provider.*selection = value;
-    m_provider.getgraph(false);
+    load(false);
 }
 
 QImage Chartpage::chartPicture() const {

@@ -12,8 +12,8 @@
 
 #include "Classification.h"
 #include "DataPageRules.h"
-#include "Paths.h"
 #include "History.h"
+#include "Paths.h"
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
@@ -509,8 +509,35 @@ void DataPage::askDeleteAll() {
     Util::confirmationpopwithAnimation(this, QStringLiteral("ARE YOU SURE TO DELETE ALL DATA? "),
                                        [this](PopupOverlay& dialog) {
                                            dialog.close();
-                                           provider().deletealluser();
+                                           deleteAll();
                                        });
+}
+
+// Every soldier and battalion deleted in one transaction on a connection of its own,
+// then the first page (nothing) read there too; meanwhile a pop-up says the work is
+// under way, and the rows' place shows nothing, so that nothing on this thread reads
+// the database while it is written.
+void DataPage::deleteAll() {
+    CommonProvider& p = provider();
+    auto* busy = BusyPopup::open(this, QStringLiteral("DELETING ALL DATA"));
+    m_loaded = false;
+    PersonnelState start = p.personnelState();
+    p.releaseSoldiers();
+    start.finalUserList = start.userList = start.allUsers = UserList();
+    start.graphUsers = start.criteriaFilteredUsers = UserList();
+    scheduleBuild();
+    runDetached(
+        this, p, std::move(start), [](CommonProvider& w) { return w.deletealluser(); },
+        [this, busy = QPointer<BusyPopup>(busy)](CommonProvider::DetachedRun run) {
+            if (busy) {
+                busy->closePopup();
+            }
+            CommonProvider& p = provider();
+            p.finishDetached(std::move(run), true);
+            m_loaded = true;
+            p.notifyListeners();
+        },
+        true);
 }
 
 void DataPage::exportData() {

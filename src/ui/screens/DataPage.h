@@ -63,6 +63,7 @@ class DataPage : public Screen {
   private:
     enum class Load { Opening, AfterImport };
     void loadAll(Load load);
+    void deleteAll();
     void setUpTable();
     // What the SELF EVALUATION pop-up shows under the category: the subscales and the
     // screening history.
