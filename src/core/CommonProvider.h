@@ -315,6 +315,9 @@ class CommonProvider : public QObject {
     PersonnelImport::Outcome pickFile(const std::optional<QString>& path,
                                       const ImportProgress& progress = {},
                                       const std::atomic_bool* cancel = nullptr, bool reload = true);
+    // The part of pickFile after the import: the last row's values in the shared
+    // fields, then (with `reload`) the first page read again; pageIndex 0.
+    void afterimport(const PersonnelImport::Outcome& outcome, bool reload);
     // Inserts one Users row from the import's shared fields.
     bool useraddbycsv();
     // Sets jcoreview to `score` and jcoanswervalue to importJcoanswervalue in row `id`.

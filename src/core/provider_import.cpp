@@ -239,6 +239,11 @@ PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& 
     } else {
         qCDebug(lcDiag) << "pickFile: no file chosen";
     }
+    afterimport(outcome, reload);
+    return outcome;
+}
+
+void CommonProvider::afterimport(const PersonnelImport::Outcome& outcome, bool reload) {
     if (outcome.lastRow) {
         const UsersModal& row = *outcome.lastRow;
         armyNoCtrl.setText(row.army_no);
@@ -264,18 +269,12 @@ PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& 
         notifyListeners();
     }
     // Whatever happened, the first page is read again with its labels.
-    if (!reload) {
-        pageIndex = 0;
-        notifyListeners();
-        return outcome;
-    }
-    if (getuserdata(0, true)) {
+    if (reload && getuserdata(0, true)) {
         getscorevalue();
         jcoreviewvalue(userList);
     }
     pageIndex = 0;
     notifyListeners();
-    return outcome;
 }
 
 bool CommonProvider::useraddbycsv() {

@@ -11,6 +11,7 @@
 #include "PersonnelCsv.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "app/Background.h"
 #include "app/PickFile.h"
 #include "widgets/AppColors.h"
 #include "widgets/FileDialog.h"
@@ -44,10 +45,18 @@ struct UploadScreen {
     QStringList notices() { return NoticeBar::of(&window)->messages(); }
     int soldiers() { return scalar(*provider, "SELECT count(*) FROM Users").toInt(); }
 
-    // Chooses `path` in the next file dialog and taps the upload button.
+    // Chooses `path` in the next file dialog and taps the upload button; the import
+    // then runs on a thread of its own.
     void upload(const std::optional<QString>& path) {
         FileDialog::answerNextOpen(path);
         QTest::mouseClick(window.findChild<TapButton*>(QStringLiteral("UPLOAD")), Qt::LeftButton);
+    }
+
+    // Waits for the import to come back, and for what it shows.
+    static bool finished() {
+        const bool back = QTest::qWaitFor([] { return Background::pending() == 0; }, 60000);
+        QCoreApplication::processEvents();
+        return back;
     }
 
     QString personnelFile(int rows) {
@@ -78,32 +87,17 @@ struct UploadScreen {
     }
 };
 
-// Watches the window while an import runs: each time events are handled it notes
-// what the progress pop-up shows, and may tap its CANCEL.
+// Notes every line the progress pop-up shows, in order, from the moment it opens.
 struct ProgressWatch {
-    QTimer timer;
     QStringList lines;
     QList<int> percents;
-    int turns = 0;
 
-    ProgressWatch(QWidget* window, bool cancel) {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this, window, cancel] {
-            ++turns;
-            auto* popup = window->findChild<ProgressPopup*>();
-            if (!popup) {
-                return;
-            }
-            if (lines.isEmpty() || lines.last() != popup->line()) {
-                lines << popup->line();
-                percents << popup->percent();
-            }
-            auto* button = popup->findChild<TapButton*>(QStringLiteral("CANCEL"));
-            if (cancel && button && button->isEnabled()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-            }
-        });
-        timer.start();
+    explicit ProgressWatch(ProgressPopup* popup) {
+        QObject::connect(popup, &ProgressPopup::progressed, popup,
+                         [this](const QString& line, int percent) {
+                             lines << line;
+                             percents << percent;
+                         });
     }
 };
 
@@ -155,6 +149,7 @@ void TestPickFile::refusals() {
     QFETCH(QString, notice);
     UploadScreen screen;
     screen.upload(writeBytes(screen.home.path() + '/' + name, bytes));
+    QVERIFY(screen.finished());
     QCOMPARE(screen.notices(), QStringList{notice});
     QCOMPARE(NoticeBar::of(&screen.window)->colour(), AppColors::warning);
     QCOMPARE(topmostPopup(&screen.window), nullptr);
@@ -164,6 +159,9 @@ void TestPickFile::smallImportTellsTheCounts() {
     UploadScreen screen;
     QVERIFY(screen.provider->insertdata(Schema::Users, {{"army_no", "15000000"}}));
     screen.upload(screen.personnelFile(3));
+    // A small file: no progress pop-up.
+    QVERIFY(!screen.window.findChild<ProgressPopup*>());
+    QVERIFY(screen.finished());
     QCOMPARE(screen.notices(), QStringList{PersonnelImport::Uploading});
     QCOMPARE(NoticeBar::of(&screen.window)->colour(), AppColors::success);
     QCOMPARE(NoticeBar::of(&screen.window)->currentDuration(), 10000);
@@ -178,14 +176,16 @@ void TestPickFile::smallImportTellsTheCounts() {
     QVERIFY(QTest::qWaitFor([&] { return topmostPopup(&screen.window) == nullptr; }));
 }
 
-// The window keeps handling its events while rows are stored, and shows how far
-// the import has got.
+// The rows are stored on a thread of their own while the window keeps handling its
+// events, and the pop-up shows every report of how far the import has got.
 void TestPickFile::largeImportShowsProgress() {
     UploadScreen screen;
     const QString file = screen.personnelFile(5000);
-    ProgressWatch watch(&screen.window, false);
     screen.upload(file);
-    watch.timer.stop();
+    auto* popup = screen.window.findChild<ProgressPopup*>();
+    QVERIFY(popup);
+    ProgressWatch watch(popup);
+    QVERIFY(screen.finished());
 
     QVERIFY2(watch.lines.size() >= 2, qPrintable(watch.lines.join(" / ")));
     QVERIFY2(watch.lines.first().endsWith(" ROWS DONE"), qPrintable(watch.lines.first()));
@@ -201,14 +201,20 @@ void TestPickFile::largeImportShowsProgress() {
     QCOMPARE(screen.soldiers(), 5000);
 }
 
+// CANCEL tapped while the import waits to begin (held here): nothing is stored.
 void TestPickFile::cancelStoresNothing() {
     UploadScreen screen;
     const QString file = screen.personnelFile(5000);
-    ProgressWatch watch(&screen.window, true);
-    screen.upload(file);
-    watch.timer.stop();
-
-    QVERIFY(!watch.lines.isEmpty());
+    {
+        Background::Hold hold;
+        screen.upload(file);
+        auto* popup = screen.window.findChild<ProgressPopup*>();
+        QVERIFY(popup);
+        ProgressWatch watch(popup);
+        QTest::mouseClick(popup->findChild<TapButton*>(QStringLiteral("CANCEL")), Qt::LeftButton);
+        QCOMPARE(watch.lines, QStringList{QStringLiteral("CANCELLING...")});
+    }
+    QVERIFY(screen.finished());
     QCOMPARE(screen.notices(), QStringList{"IMPORT CANCELLED: NOTHING IMPORTED"});
     QCOMPARE(screen.soldiers(), 0);
     QCOMPARE(scalar(*screen.provider, "SELECT count(*) FROM Bataliyan"), QStringLiteral("0"));

@@ -586,7 +586,14 @@ void DataPage::importData() {
     }
     // The first page and every soldier are read again afterwards, as on opening but
     // without the chart's lists.
-    pickFile(this, provider(), [this] { loadAll(Load::AfterImport); });
+    // While the rows are stored the table shows nothing: nothing here reads the database
+    // while another connection writes it.
+    pickFile(
+        this, provider(), [this] { loadAll(Load::AfterImport); },
+        [this] {
+            m_loaded = false;
+            scheduleBuild();
+        });
 }
 
 void DataPage::prepareQueryCalculator() {
