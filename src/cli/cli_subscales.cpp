@@ -1,7 +1,9 @@
 #include "Cli.h"
 #include "CommonProvider.h"
+#include "PlainErrors.h"
 #include "Progress.h"
 #include "Subscales.h"
+#include "SubscalesStream.h"
 #include "TsvWriter.h"
 
 Command subscalesCommand() {
@@ -21,39 +23,32 @@ Command subscalesCommand() {
         }
         Progress progress(QStringLiteral("working out the subscales"));
         progress.watch(provider.database->getHandle());
-        auto read = readAllSoldiers(provider, io);
-        if (!read) {
-            return static_cast<int>(ExitFailed);
-        }
-        UserList soldiers = std::move(*read);
-        if (parser.isSet(QStringLiteral("bn"))) {
-            const QString bn = parser.value(QStringLiteral("bn"));
-            soldiers.removeIf([&](const UserPtr& u) { return u->bn != bn; });
-        }
-        // Labelled exactly as the data page labels its rows.
-        provider.userList = soldiers;
-        if (!provider.getscorevalue()) {
+        // Labelled exactly as the data page labels its rows, against the category rows
+        // stored now; one pass over the table, a few hundred soldiers held at a time.
+        if (!provider.getcriteria()) {
             return failWith(
                 io,
                 QStringLiteral("cannot read the score categories: %1").arg(provider.lastError()));
         }
-        provider.jcoreviewvalue(soldiers);
-        const auto results = provider.allsubscales();
-        if (!results) {
-            return failWith(
-                io, QStringLiteral("cannot read the answer lists: %1").arg(provider.lastError()));
+        SubscalesStream::Options options;
+        if (parser.isSet(QStringLiteral("bn"))) {
+            options.bn = parser.value(QStringLiteral("bn"));
         }
+        options.variant = Classification::ScoreVariant::DataPage;
+        options.criteria = provider.criteriaList;
+        options.bands = provider.jcoReviewBands;
 
         TsvWriter lines(io.out);
         lines.row(Subscales::headers());
-        for (const UserPtr& u : std::as_const(soldiers)) {
-            std::optional<Subscales::Result> result;
-            if (u->id && u->ExamStatus == QLatin1String("1")) {
-                if (const auto it = results->constFind(*u->id); it != results->cend()) {
-                    result = *it;
-                }
-            }
-            lines.row(Subscales::row(*u, result));
+        try {
+            SubscalesStream::forEachRow(*provider.database, options, [&](const QStringList& cells) {
+                lines.row(cells);
+                return io.out.status() == QTextStream::Ok;
+            });
+        } catch (const std::exception& e) {
+            lines.flush();
+            return failWith(
+                io, QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
         }
         lines.flush();
         return static_cast<int>(ExitOk);

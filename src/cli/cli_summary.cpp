@@ -1,8 +1,11 @@
 #include "ChartPoints.h"
+#include "Classification.h"
 #include "Cli.h"
 #include "CommonProvider.h"
 #include "Filters.h"
+#include "PlainErrors.h"
 #include "TsvWriter.h"
+#include "UsersReader.h"
 
 Command summaryCommand() {
     Command c;
@@ -36,14 +39,46 @@ Command summaryCommand() {
         if (!openDatabase(parser, provider, io)) {
             return static_cast<int>(ExitFailed);
         }
-        // Read and labelled as the chart page reads them on opening.
-        if (!provider.getuserwithoutlimit()) {
+        // Labelled as the chart page labels them on opening. Only the battalion's
+        // soldiers are read, through the index on the battalion, with the columns the
+        // columns count, a batch at a time: memory stays flat at any size.
+        if (!provider.getcriteria()) {
             return failWith(
-                io, QStringLiteral("cannot read the personnel: %1").arg(provider.lastError()));
+                io,
+                QStringLiteral("cannot read the score categories: %1").arg(provider.lastError()));
         }
-        provider.jcoreviewvalue(Filters::inBattalion(provider.allUsers, bn));
-        const QList<SalesData> points = ChartPoints::compute(
-            provider.allUsers, bn, narrowing, ChartPoints::categoryList(provider.criteriaNames));
+        const QStringList categories = ChartPoints::categoryList(provider.criteriaNames);
+        QList<SalesData> points;
+        try {
+            // With no soldier at all the chart has no columns; otherwise every category
+            // has one, though the battalion may count nobody.
+            if (anyUsers(*provider.database)) {
+                // The columns with nobody counted: those of a soldier of another battalion.
+                auto elsewhere = std::make_shared<UsersModal>();
+                elsewhere->bn = bn + QLatin1Char('-');
+                points = ChartPoints::compute({elsewhere}, bn, narrowing, categories);
+            }
+            const QStringList columns{"bn",    "coy_sqn_bty", "rank",     "service",
+                                      "score", "ExamStatus",  "jcoreview"};
+            readBattalionInBatches(*provider.database, bn, columns, 4096, [&](UserList& batch) {
+                const auto scores = Classification::classifyScores(
+                    Classification::ScoreVariant::AllUsers, batch, provider.criteriaList);
+                Classification::applyScoreLabels(batch, scores);
+                Classification::applyReviewLabels(
+                    batch, Classification::classifyReviews(batch, provider.jcoReviewBands));
+                const QList<SalesData> counted =
+                    ChartPoints::compute(batch, bn, narrowing, categories);
+                for (qsizetype i = 0; i < counted.size() && i < points.size(); ++i) {
+                    points[i].selfCount += counted[i].selfCount;
+                    points[i].jcoCount += counted[i].jcoCount;
+                    points[i].commonCount += counted[i].commonCount;
+                }
+                return true;
+            });
+        } catch (const std::exception& e) {
+            return failWith(
+                io, QStringLiteral("cannot read the personnel: %1").arg(PlainErrors::reason(e)));
+        }
 
         TsvWriter lines(io.out);
         lines.row({"category", "self", "jco", "common"});

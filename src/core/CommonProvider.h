@@ -22,6 +22,7 @@
 #include "Merge.h"
 #include "Passwords.h"
 #include "PersonnelImport.h"
+#include "PersonnelState.h"
 #include "Records.h"
 #include "SoldierReport.h"
 #include "Subscales.h"
@@ -159,6 +160,14 @@ class CommonProvider : public QObject {
     bool isQuestionExporting = false;
     // Full path of the file the last successful export wrote.
     QString lastExportPath;
+    // The number of soldiers stored, as last counted by a load or a page change: the
+    // total of the paged lists' count lines. -1 before the first count.
+    qint64 soldierCount = -1;
+    // Where the page on show begins: page number pageFromIndex holds the first ten
+    // soldiers whose id is pageFromId or more (-1: no page read yet). The next and
+    // the previous page are read from there with a range on the id.
+    qint64 pageFromId = 0;
+    int pageFromIndex = -1;
 
     // ---- Database bootstrap ---------------------------------------------------
     // Opens the program's database file (or `path`) and keeps the connection.
@@ -187,8 +196,10 @@ class CommonProvider : public QObject {
     bool getallques();
 
     // ---- Personnel data page -----------------------------------------------------
-    // The page at `offset` taken from the soldiers already loaded, without reading the
-    // table again: what "Prev" and "Next" show. Sets what getuserdata sets for a page.
+    // The page at `offset` (ten times the page number), read from the table with a
+    // range query on the id from where the page on show begins, and the count of all
+    // soldiers: what "Prev" and "Next" show, including soldiers another program added
+    // meanwhile. Sets what getuserdata sets for a page; the other lists stay.
     bool getuserpage(int offset);
     // The marital-status and medical-category filter over all soldiers; the result,
     // without paging, becomes finalUserList.
@@ -211,7 +222,14 @@ class CommonProvider : public QObject {
     bool deleteselectedBn();
 
     // ---- Battalion roster -------------------------------------------------------
+    // The roster's page at `offset` (the soldiers of addedbn) into finalUserList, and
+    // the number of all soldiers into soldierCount; allUsers is not read.
     bool getbnusers(int offset);
+    // rankSuggestions and existingArmyNos from every soldier, reading only those two
+    // columns: the roster form's suggestions.
+    bool getrostersuggestions();
+    // Whether any soldier has exactly this army number (through its index).
+    bool armynoinuse(const QString& armyNo);
     std::optional<QList<Row>> bnusersgetfunction(bool paged);
     bool getallbnusers();
     bool deleteuser(const QString& id);
@@ -222,6 +240,13 @@ class CommonProvider : public QObject {
 
     // ---- Examination ------------------------------------------------------------
     bool getselecteduser();
+    // The army-number screen's list: each army number of the soldiers of addedbn once,
+    // in id order, into armyNoList, read through the index on the battalion.
+    bool getarmynolist();
+    // What getselecteduser finds in a list of every soldier, found in the table through
+    // the index on the army number: the first soldier (by id) of addedbn whose army
+    // number is the typed text, else the first of any battalion, else none.
+    bool lookupselecteduser();
     bool updatestatus();
     bool submintusertest(const QString& id);
     // Personnel file of the soldier just examined, as now stored.
@@ -264,6 +289,10 @@ class CommonProvider : public QObject {
     // The chart page on opening: every soldier read and labelled, then the chart
     // of `chartBn` with the company, rank and service at their heading entries.
     bool startchart();
+    // The chart of chartBn read afresh with only that battalion's soldiers (through the
+    // index on the battalion) and the category rows stored now, then getgraph: for a
+    // provider of its own on another thread, whose allUsers it replaces by them.
+    bool loadchart(bool fullReload);
     // ---- Personnel import and merging installations -----------------------------
     using ImportProgress = std::function<void(const PersonnelImport::Progress&)>;
     // Stores the personnel file at `path` in one transaction: soldiers whose army
@@ -286,9 +315,14 @@ class CommonProvider : public QObject {
     // when cancelled): imports the file, leaves the last soldier row's values in
     // the shared fields (addedbn included), then in every case reloads the first
     // page of personnel with its labels. The notices are the caller's to show.
+    // With `reload` clear the caller reads the personnel again itself (on a thread of
+    // its own).
     PersonnelImport::Outcome pickFile(const std::optional<QString>& path,
                                       const ImportProgress& progress = {},
-                                      const std::atomic_bool* cancel = nullptr);
+                                      const std::atomic_bool* cancel = nullptr, bool reload = true);
+    // The part of pickFile after the import: the last row's values in the shared
+    // fields, then (with `reload`) the first page read again; pageIndex 0.
+    void afterimport(const PersonnelImport::Outcome& outcome, bool reload);
     // Inserts one Users row from the import's shared fields.
     bool useraddbycsv();
     // Sets jcoreview to `score` and jcoanswervalue to importJcoanswervalue in row `id`.
@@ -335,6 +369,42 @@ class CommonProvider : public QObject {
     bool exportcsv();
     bool exportcsv(const QString& folder);
 
+    // ---- Work on a thread of its own --------------------------------------------------
+    // The full path of the database file, empty when it has none (an in-memory one).
+    QString databasePath() const;
+    // Opens the file at `path` read-only for a provider that works on another thread.
+    bool openDatabaseReadOnly(const QString& path);
+    // The personnel part of the shared state, copied (lists share their records) or
+    // moved out; and the same put in place of this provider's, without notifying.
+    PersonnelState personnelState() const;
+    PersonnelState takePersonnelState();
+    void adoptPersonnelState(PersonnelState&& state);
+    // Lets go of the lists of soldiers before a load replaces them, so that a formation
+    // is never held twice; the records are freed on a helper thread.
+    void releaseSoldiers();
+    // What a run on a provider of its own left: whether `work` succeeded (else the
+    // reason), and the personnel state it ended with.
+    struct DetachedRun {
+        bool ok = false;
+        QString error;
+        PersonnelState state;
+        // The notices the run gave, in order (warning or not), and the file it wrote.
+        QList<std::pair<bool, QString>> notices;
+        QString exportPath;
+    };
+    // Runs `work` on a provider of its own, which reads the file at `path` through a
+    // read-only connection and starts from `state`. Callable from any thread; the
+    // records it makes belong to no one else until the result is adopted.
+    // With `writes` set the connection reads and writes (one writer at a time: the
+    // interface thread must not touch the database until the run is back). What it
+    // records in the audit log it records as `role`.
+    static DetachedRun runDetached(const QString& path, PersonnelState state,
+                                   const std::function<bool(CommonProvider&)>& work,
+                                   bool writes = false, const QString& role = AuditLog::NoRole);
+    // Back on this provider's thread: takes over the run's personnel state (with
+    // `adopt`), its file and its failure reason, gives its notices and notifies.
+    void finishDetached(DetachedRun&& run, bool adopt);
+
     // Runs `work` in one transaction: all of its writes are stored, or none.
     // Returns what `work` returns; false (and rolled back) when it fails or throws,
     // or when the commit fails (then the whole transaction is rolled back and the
@@ -353,7 +423,7 @@ class CommonProvider : public QObject {
     bool isJcoReviewSaving = false;
     // Stores the review of `selecteduser` in its row (isjcoreview "1", jcoreview `score`,
     // jcoanswervalue `answers`), then in his records of allUsers and finalUserList. When
-    // either list no longer holds him, the page is loaded again instead. On failure the
+    // the page on show no longer holds him, the page is read again instead. On failure the
     // records stay as they were and the operator is told why.
     bool storejcoreview(const QString& score, const QString& answers);
 
@@ -374,6 +444,10 @@ class CommonProvider : public QObject {
     // replaces a file.
     bool savesubscales(const UserList& list);
     bool savesubscales(const UserList& list, const QString& folder);
+    // The same file of every soldier in the database, labelled as a load of all
+    // soldiers labels them against the category rows stored now, read in one pass
+    // (a few hundred soldiers held at a time) while it is written.
+    bool savesubscalesofall(const QString& folder);
     // The first soldier (by id) of battalion `bn` with army number `armyNo`, with his
     // answers; nullptr (reason in lastError) when there is none.
     UserPtr findsoldier(const QString& armyNo, const QString& bn);
@@ -461,6 +535,8 @@ class CommonProvider : public QObject {
                      const ExportRecord& record);
     void setLastError(const QString& error) { m_lastError = error; }
     bool requireDatabase();
+    // Notes where a page read from the loaded soldiers begins, for getuserpage.
+    void notePageStart(bool paged, int offset, const UserList& page);
     // Labels the scores of `list` as a load of all soldiers does, against
     // criteriaList, leaving the category choices alone (calculator and charts).
     void relabelScores(const UserList& list);

@@ -28,3 +28,14 @@ std::unique_ptr<SQLite::Database> DatabaseFactory::open(const QString& path) con
     // (SIGBUS) of this one, where plain reads report the damage as an error.
     return db;
 }
+
+std::unique_ptr<SQLite::Database> DatabaseFactory::openReadOnly(const QString& path) const {
+    if (path.isEmpty()) {
+        throw std::runtime_error("no database file named");
+    }
+    auto db =
+        std::make_unique<SQLite::Database>(QFile::encodeName(Paths::absolute(path)).toStdString(),
+                                           SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
+    db->setBusyTimeout(5000);
+    return db;
+}

@@ -1,29 +1,72 @@
 #include "Disposal.h"
 
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace {
 
 // Below this many records the helper thread costs more than it saves.
 constexpr qsizetype kWorthAThread = 2'000;
 
-// At most one disposal runs; the next one first waits for it, so lists never pile up.
-struct PendingDisposal {
-    std::mutex mutex;
-    std::future<void> running;
-
-    ~PendingDisposal() {
-        if (running.valid()) {
-            running.wait();
+// One helper thread frees the lists handed to it, in order. Handing a list over never
+// waits: the screen that drops a formation must not wait for the one before to go.
+class Disposer {
+  public:
+    ~Disposer() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
         }
     }
+
+    // False when no thread can be had: the caller then frees the list itself.
+    bool take(UserList& list) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        m_doomed.push_back(std::move(list));
+        m_wake.notify_all();
+        return true;
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_doomed.empty(); });
+            if (m_doomed.empty()) {
+                return;
+            }
+            UserList doomed = std::move(m_doomed.front());
+            m_doomed.pop_front();
+            lock.unlock();
+            doomed = UserList();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<UserList> m_doomed;
+    bool m_stopping = false;
+    std::thread m_thread;
 };
 
-PendingDisposal& pending() {
-    static PendingDisposal state;
-    return state;
+Disposer& disposer() {
+    static Disposer instance;
+    return instance;
 }
 
 }  // namespace
@@ -33,15 +76,5 @@ void disposeInBackground(UserList list) {
         // Small, or shared with another list (dropping it then frees nothing).
         return;
     }
-    PendingDisposal& state = pending();
-    const std::lock_guard lock(state.mutex);
-    if (state.running.valid()) {
-        state.running.wait();
-    }
-    try {
-        state.running = std::async(std::launch::async,
-                                   [doomed = std::move(list)]() mutable { doomed = UserList(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the list is freed here, as it would have been anyway.
-    }
+    disposer().take(list);
 }

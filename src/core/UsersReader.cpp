@@ -3,6 +3,7 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -397,10 +398,15 @@ StatementHandle prepare(sqlite3* db, const std::string& sql) {
     return {prepared, &sqlite3_finalize};
 }
 
-// A part of the table by id, both ends included; a missing end is open.
+// A part of the table by id, both ends included; a missing end is open. With a
+// limit, only that many rows from the lower end (or from the upper end, descending).
 struct IdRange {
     std::optional<qint64> from;
     std::optional<qint64> to;
+    bool descending = false;
+    std::optional<qint64> limit;
+    // Only the soldiers of this battalion (UTF-8, exact).
+    std::optional<QByteArray> bn;
 };
 
 // The statement of a read. A column left out is selected as NULL, so that every
@@ -419,7 +425,13 @@ std::string selectStatement(AnswerLists answers, const QStringList& only, const 
     } else if (range.to) {
         sql += " WHERE id <= ?2";
     }
-    sql += " ORDER BY id";
+    if (range.bn) {
+        sql += range.from || range.to ? " AND bn = ?3" : " WHERE bn = ?3";
+    }
+    sql += range.descending ? " ORDER BY id DESC" : " ORDER BY id";
+    if (range.limit) {
+        sql += " LIMIT " + std::to_string(*range.limit);
+    }
     return sql;
 }
 
@@ -436,6 +448,9 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
     }
     if (range.to) {
         sqlite3_bind_int64(prepared, 2, *range.to);
+    }
+    if (range.bn) {
+        sqlite3_bind_text(prepared, 3, range.bn->constData(), int(range.bn->size()), SQLITE_STATIC);
     }
 
     UserList users;
@@ -533,8 +548,10 @@ std::vector<IdRange> parallelRanges(sqlite3* db) {
         const qint64 to = first + span * (i + 1) / parts - 1;
         // The outer ends stay open, so a row outside the bounds read a moment ago
         // (added meanwhile) is not lost; such a change is caught below anyway.
-        ranges.push_back({i == 0 ? std::nullopt : std::optional(from),
-                          i == parts - 1 ? std::nullopt : std::optional(to)});
+        IdRange range;
+        range.from = i == 0 ? std::nullopt : std::optional(from);
+        range.to = i == parts - 1 ? std::nullopt : std::optional(to);
+        ranges.push_back(range);
         from = to + 1;
     }
     return ranges;
@@ -615,6 +632,41 @@ UserList readUsers(SQLite::Database& database, AnswerLists answers) {
         return readRange(db, answers, {});
     }
     return joined(parts);
+}
+
+UserList readUsersPage(SQLite::Database& database, PageStart start, qint64 id, qint64 limit) {
+    IdRange range;
+    range.limit = std::max<qint64>(0, limit);
+    if (start == PageStart::AtOrAfter) {
+        range.from = id;
+    } else {
+        if (id == std::numeric_limits<qint64>::min()) {
+            return {};
+        }
+        range.to = id - 1;
+        range.descending = true;
+    }
+    UserList page = readRange(database.getHandle(), AnswerLists::Skip, range);
+    if (range.descending) {
+        std::reverse(page.begin(), page.end());
+    }
+    return page;
+}
+
+void readBattalionInBatches(SQLite::Database& database, const QString& bn, const QStringList& only,
+                            qsizetype batchSize, const std::function<bool(UserList&)>& take) {
+    IdRange range;
+    range.bn = bn.toUtf8();
+    readRows(database.getHandle(), AnswerLists::Skip, only, range, batchSize,
+             [&](UserList&& batch) { return take(batch); });
+}
+
+bool anyUsers(SQLite::Database& database) {
+    return integer(database.getHandle(), "SELECT EXISTS (SELECT 1 FROM Users)").value_or(0) != 0;
+}
+
+qint64 countUsers(SQLite::Database& database) {
+    return integer(database.getHandle(), "SELECT count(*) FROM Users").value_or(0);
 }
 
 void readUsersInBatches(SQLite::Database& database, AnswerLists answers, const QStringList& only,

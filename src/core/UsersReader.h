@@ -24,6 +24,24 @@
 enum class AnswerLists { Read, Skip };
 UserList readUsers(SQLite::Database& database, AnswerLists answers = AnswerLists::Read);
 
+// A page of soldiers for paging through the table without reading all of it: at most
+// `limit` soldiers, in id order, answer lists left out, either the first ones whose
+// id is `id` or more (AtOrAfter), or the last ones whose id is below `id` (Before).
+// A range on the row id, so the cost does not grow with the table or the page number.
+enum class PageStart { AtOrAfter, Before };
+UserList readUsersPage(SQLite::Database& database, PageStart start, qint64 id, qint64 limit);
+
+// The number of soldiers stored; whether there is any.
+qint64 countUsers(SQLite::Database& database);
+bool anyUsers(SQLite::Database& database);
+
+// The soldiers of battalion `bn` (exact), in id order, found through the index on the
+// battalion and handed to `take` in batches of `batchSize`, each batch made anew (the
+// one before is let go): only the columns named in `only` are read (all when empty),
+// answer lists never. Stops early when `take` returns false. Throws SQLite::Exception.
+void readBattalionInBatches(SQLite::Database& database, const QString& bn, const QStringList& only,
+                            qsizetype batchSize, const std::function<bool(UserList&)>& take);
+
 // The same soldiers, in id order, handed to `take` in batches of `batchSize` while a
 // helper thread reads the next ones on `database` (which nothing else may use
 // meanwhile): for work that handles the soldiers a batch at a time, such as printing

@@ -4,6 +4,8 @@
 #include "Distinct.h"
 #include "Filters.h"
 #include "Log.h"
+#include "Schema.h"
+#include "UsersReader.h"
 
 namespace {
 
@@ -89,4 +91,46 @@ bool CommonProvider::startchart() {
     getgraph(true);
     jcoreviewvalue(allUsers);
     return true;
+}
+
+bool CommonProvider::loadchart(bool fullReload) {
+    if (!requireDatabase()) {
+        return false;
+    }
+    const auto rows = getdata(false, Schema::Criteria);
+    if (!rows) {
+        reportFailure(QStringLiteral("CHART NOT LOADED"));
+        return false;
+    }
+    QList<CriteriaListmodal> categories;
+    QStringList names;
+    for (const Row& row : *rows) {
+        categories.append(CriteriaListmodal::fromJson(row));
+        names.append(categories.constLast().name);
+    }
+    criteriaList = std::move(categories);
+    criteriaNames = std::move(names);
+
+    UserList soldiers;
+    try {
+        readBattalionInBatches(*database, chartBn, {}, 4096, [&](UserList& batch) {
+            soldiers.append(batch);
+            return true;
+        });
+        if (soldiers.isEmpty() && anyUsers(*database)) {
+            // A battalion with nobody in it still has its columns, of height 0, as
+            // when every soldier is held: one of another battalion stands for them.
+            auto elsewhere = std::make_shared<UsersModal>();
+            elsewhere->bn = chartBn + QLatin1Char('-');
+            soldiers.append(elsewhere);
+        }
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading the soldiers of %1").arg(chartBn), e);
+        reportFailure(QStringLiteral("CHART NOT LOADED"));
+        return false;
+    }
+    qCDebug(lcDiag) << "loadchart:" << chartBn << soldiers.size() << "soldiers read";
+    // Here the battalion stands for every soldier: the chart and its filter read no other.
+    allUsers = std::move(soldiers);
+    return getgraph(fullReload);
 }

@@ -1,15 +1,65 @@
 // The personnel data page: paging through the loaded soldiers, its filter, and the
 // deletion of all personnel data.
+#include <limits>
+
 #include "CommonProvider.h"
 #include "DataPageRules.h"
 #include "Log.h"
 #include "PageRecords.h"
+#include "RosterRules.h"
 #include "Schema.h"
+#include "UsersReader.h"
 
 bool CommonProvider::getuserpage(int offset) {
-    pageOffset = std::max(0, offset);
-    const UserList page = pageRecords(allUsers, pageOffset, 10);
-    qCDebug(lcDiag) << "getuserpage at" << pageOffset << "->" << page.size() << "soldiers";
+    if (!requireDatabase()) {
+        return false;
+    }
+    offset = std::max(0, offset);
+    const int target = offset / RosterRules::kPageSize;
+    const bool onPageBoundary = offset % RosterRules::kPageSize == 0;
+    constexpr qint64 kFirst = std::numeric_limits<qint64>::min();
+    UserList page;
+    qint64 from = kFirst;
+    qint64 count = 0;
+    try {
+        // The page is found from where the page on show begins, with a range on the id:
+        // the same few rows are read on page 1 and on page 100,000.
+        if (offset == 0) {
+            page = readUsersPage(*database, PageStart::AtOrAfter, from, RosterRules::kPageSize);
+        } else if (!onPageBoundary || pageFromIndex < 0 || std::abs(target - pageFromIndex) > 1) {
+            // No page to start from: the first row of the page found by its position.
+            const auto start =
+                selectRows(QStringLiteral("SELECT id FROM Users ORDER BY id LIMIT 1 OFFSET ?"),
+                           {QVariant::fromValue<qint64>(offset)}, QStringLiteral("paging"));
+            if (!start) {
+                return false;
+            }
+            from = start->isEmpty() ? std::numeric_limits<qint64>::max()
+                                    : start->first().value(QStringLiteral("id")).toLongLong();
+            page = readUsersPage(*database, PageStart::AtOrAfter, from, RosterRules::kPageSize);
+        } else if (target == pageFromIndex) {
+            from = pageFromId;
+            page = readUsersPage(*database, PageStart::AtOrAfter, from, RosterRules::kPageSize);
+        } else if (target == pageFromIndex + 1) {
+            from = !userList.isEmpty() && userList.constLast()->id ? *userList.constLast()->id + 1
+                                                                   : pageFromId;
+            page = readUsersPage(*database, PageStart::AtOrAfter, from, RosterRules::kPageSize);
+        } else {
+            // Every soldier before the page on show lies below where it begins.
+            page = readUsersPage(*database, PageStart::Before, pageFromId, RosterRules::kPageSize);
+            from = page.isEmpty() || !page.constFirst()->id ? pageFromId : *page.constFirst()->id;
+        }
+        count = countUsers(*database);
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading a page of Users"), e);
+        notifyListeners();
+        return false;
+    }
+    qCDebug(lcDiag) << "getuserpage at" << offset << "->" << page.size() << "soldiers of" << count;
+    pageOffset = offset;
+    pageFromIndex = onPageBoundary ? target : -1;
+    pageFromId = from;
+    soldierCount = count;
     userList = page;
     finalUserList = page;
     armyNoList = armyNumbersIn(page, addedbn);

@@ -1,5 +1,6 @@
 // Finding the soldier to examine, and storing his examination.
 #include "CommonProvider.h"
+#include "Distinct.h"
 #include "History.h"
 #include "Log.h"
 #include "Schema.h"
@@ -27,6 +28,43 @@ bool CommonProvider::getselecteduser() {
         }
     }
     selecteduser = found;
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::getarmynolist() {
+    const auto rows =
+        selectRows(QStringLiteral("SELECT army_no FROM Users WHERE bn = ? ORDER BY id"), {addedbn},
+                   QStringLiteral("reading the army numbers of %1").arg(addedbn));
+    if (!rows) {
+        return false;
+    }
+    DistinctList armyNos;
+    for (const Row& row : *rows) {
+        armyNos.add(row.value(QStringLiteral("army_no")).toString());
+    }
+    armyNoList = armyNos.take();
+    qCDebug(lcDiag) << "army numbers of" << addedbn << ":" << armyNoList.size();
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::lookupselecteduser() {
+    const QString typed = enterarynoctr.text();
+    qCDebug(lcDiag) << "army number typed:" << typed;
+    const auto rows = selectRows(
+        QStringLiteral(
+            "SELECT id, rank, name, coy_sqn_bty, bn, service, dt_of_indn, med_cat, leave, "
+            "marital_staus, army_no, score, ExamStatus, suggestion, jcoreview, "
+            "jcoanswervalue, isjcoreview, simcount, loancount, simcardstatus, "
+            "loanstatus FROM Users WHERE army_no = ? ORDER BY bn = ? DESC, id LIMIT 1"),
+        {typed, addedbn}, QStringLiteral("looking up army number %1").arg(typed));
+    if (!rows) {
+        return false;
+    }
+    selecteduser = rows->isEmpty()
+                       ? nullptr
+                       : std::make_shared<UsersModal>(UsersModal::fromJson(rows->first()));
     notifyListeners();
     return true;
 }

@@ -255,13 +255,18 @@ PersonnelImport::Outcome CommonProvider::importPersonnelRows(
 
 PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& path,
                                                   const ImportProgress& progress,
-                                                  const std::atomic_bool* cancel) {
+                                                  const std::atomic_bool* cancel, bool reload) {
     Outcome outcome;
     if (path) {
         outcome = importPersonnel(*path, progress, cancel);
     } else {
         qCDebug(lcDiag) << "pickFile: no file chosen";
     }
+    afterimport(outcome, reload);
+    return outcome;
+}
+
+void CommonProvider::afterimport(const PersonnelImport::Outcome& outcome, bool reload) {
     if (outcome.lastRow) {
         const UsersModal& row = *outcome.lastRow;
         armyNoCtrl.setText(row.army_no);
@@ -287,13 +292,12 @@ PersonnelImport::Outcome CommonProvider::pickFile(const std::optional<QString>& 
         notifyListeners();
     }
     // Whatever happened, the first page is read again with its labels.
-    if (getuserdata(0, true)) {
+    if (reload && getuserdata(0, true)) {
         getscorevalue();
         jcoreviewvalue(userList);
     }
     pageIndex = 0;
     notifyListeners();
-    return outcome;
 }
 
 bool CommonProvider::useraddbycsv() {

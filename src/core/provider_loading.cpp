@@ -1,6 +1,7 @@
 // Loading battalions, personnel and questions into the shared state, with the
 // choice lists the screens derive from them.
 #include <future>
+#include <limits>
 #include <utility>
 
 #include "CommonProvider.h"
@@ -8,6 +9,7 @@
 #include "Distinct.h"
 #include "Log.h"
 #include "PageRecords.h"
+#include "RosterRules.h"
 #include "Schema.h"
 #include "UsersReader.h"
 
@@ -66,6 +68,7 @@ bool CommonProvider::getuserwithoutlimit() {
         return false;
     }
     qCDebug(lcDiag) << "getuserwithoutlimit:" << allUsers.size() << "soldiers";
+    soldierCount = allUsers.size();
     notifyListeners();
 
     chartData.clear();
@@ -107,6 +110,18 @@ bool CommonProvider::getuserwithoutlimit() {
     return true;
 }
 
+void CommonProvider::notePageStart(bool paged, int offset, const UserList& page) {
+    const bool onBoundary = paged && offset % RosterRules::kPageSize == 0;
+    pageFromIndex = onBoundary ? offset / RosterRules::kPageSize : -1;
+    if (!page.isEmpty() && page.constFirst()->id) {
+        pageFromId = *page.constFirst()->id;
+    } else if (offset > 0 && !allUsers.isEmpty() && allUsers.constLast()->id) {
+        pageFromId = *allUsers.constLast()->id + 1;
+    } else {
+        pageFromId = std::numeric_limits<qint64>::min();
+    }
+}
+
 bool CommonProvider::getuserdata(int offset, bool paged) {
     pageOffset = offset;
     isUserLoading = true;
@@ -137,6 +152,8 @@ bool CommonProvider::getuserdata(int offset, bool paged) {
                     << page.size() << "soldiers";
     userList = page;
     finalUserList = page;
+    soldierCount = allUsers.size();
+    notePageStart(paged, pageOffset, page);
     notifyListeners();
 
     armyNoList = armyNumbersIn(page, addedbn);

@@ -82,9 +82,10 @@ bool CommonProvider::storejcoreview(const QString& score, const QString& answers
             record->jcoanswervalue = answers;
         }
     }
-    if (!inAllUsers || !onPage) {
-        qCDebug(lcDiag) << "reviewed soldier" << id << "not in the loaded lists; loading again";
-        if (getuserdata(pageIndex * 10, true)) {
+    if (!onPage) {
+        // The page on show is read again (only it: the JCO list holds no more).
+        qCDebug(lcDiag) << "reviewed soldier" << id << "not on the page on show; reading it again";
+        if (getuserpage(pageIndex * 10)) {
             getscorevalue();
         }
     }

@@ -2,21 +2,28 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "CommonProvider.h"
+#include "Distinct.h"
 #include "Log.h"
 #include "Schema.h"
+#include "UsersReader.h"
 #include "Utf8Text.h"
 
 bool CommonProvider::getbnusers(int offset) {
     pageOffset = offset;
-    const bool all = getallbnusers();
-    if (!all) {
-        reportFailure(QStringLiteral("DATA NOT LOADED"));
-    }
+    // The page of the battalion (through the index on the battalion) and the count of
+    // all soldiers: what the roster shows. The suggestion lists of the form are
+    // gathered apart (getrostersuggestions), not on every page.
     const auto rows = bnusersgetfunction(true);
-    if (!rows) {
-        if (all) {
-            reportFailure(QStringLiteral("DATA NOT LOADED"));
+    std::optional<qint64> count;
+    if (rows) {
+        try {
+            count = countUsers(*database);
+        } catch (const std::exception& e) {
+            fail(QStringLiteral("counting Users"), e);
         }
+    }
+    if (!rows || !count) {
+        reportFailure(QStringLiteral("DATA NOT LOADED"));
         notifyListeners();
         return false;
     }
@@ -26,16 +33,56 @@ bool CommonProvider::getbnusers(int offset) {
         page.append(std::make_shared<UsersModal>(UsersModal::fromJson(row)));
     }
     finalUserList = page;
-    qCDebug(lcDiag) << "roster page of" << addedbn << "at" << pageOffset << "->" << page.size();
+    soldierCount = *count;
+    qCDebug(lcDiag) << "roster page of" << addedbn << "at" << pageOffset << "->" << page.size()
+                    << "of" << soldierCount;
     notifyListeners();
-    return all;
+    return true;
+}
+
+bool CommonProvider::getrostersuggestions() {
+    if (!requireDatabase()) {
+        return false;
+    }
+    DistinctList ranks;
+    DistinctList armyNos;
+    try {
+        readUsersInBatches(*database, AnswerLists::Skip,
+                           {QStringLiteral("rank"), QStringLiteral("army_no")}, 4096,
+                           [&](UserList& batch) {
+                               for (const UserPtr& u : std::as_const(batch)) {
+                                   ranks.add(u->rank);
+                                   armyNos.add(u->army_no);
+                               }
+                               return true;
+                           });
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("reading ranks and army numbers"), e);
+        return false;
+    }
+    rankSuggestions = ranks.take();
+    existingArmyNos = armyNos.take();
+    notifyListeners();
+    return true;
+}
+
+bool CommonProvider::armynoinuse(const QString& armyNo) {
+    const auto rows =
+        selectRows(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Users WHERE army_no = ?) AS used"),
+                   {armyNo}, QStringLiteral("looking up army number %1").arg(armyNo));
+    return rows && !rows->isEmpty() &&
+           rows->first().value(QStringLiteral("used")).toLongLong() != 0;
 }
 
 std::optional<QList<Row>> CommonProvider::bnusersgetfunction(bool paged) {
     QString sql = QStringLiteral("SELECT * FROM Users WHERE bn = ? ORDER BY id");
     QVariantList params{addedbn};
     if (paged) {
-        sql += QStringLiteral(" LIMIT 10 OFFSET ?");
+        // The page's ids are found in the index on the battalion alone; only their ten
+        // rows are read whole.
+        sql = QStringLiteral(
+            "SELECT * FROM Users WHERE id IN (SELECT id FROM Users WHERE bn = ? ORDER BY id "
+            "LIMIT 10 OFFSET ?) ORDER BY id");
         params << QVariant::fromValue<qint64>(pageOffset);
     }
     return selectRows(sql, params, QStringLiteral("reading the roster of %1").arg(addedbn));

@@ -10,7 +10,9 @@
 #include "JcoReview.h"
 #include "Log.h"
 #include "Paths.h"
+#include "PlainErrors.h"
 #include "Schema.h"
+#include "SubscalesStream.h"
 
 std::optional<QList<Questiondata>> CommonProvider::answersof(qint64 id) {
     const auto rows = selectRows(QStringLiteral("SELECT answerlist FROM Users WHERE id = ?"),
@@ -117,6 +119,39 @@ bool CommonProvider::savesubscales(const UserList& list, const QString& folder) 
                        },
                        QStringLiteral("subscales file of %1 soldiers").arg(list.size()),
                        {AuditLog::Action::SubscalesExported, &rows, {}});
+}
+
+bool CommonProvider::savesubscalesofall(const QString& folder) {
+    if (!requireDatabase()) {
+        return false;
+    }
+    const auto rows = getdata(false, Schema::Criteria);
+    if (!rows) {
+        reportFailure(QStringLiteral("FILE NOT SAVED"));
+        return false;
+    }
+    SubscalesStream::Options options;
+    options.variant = Classification::ScoreVariant::AllUsers;
+    for (const Row& row : *rows) {
+        options.criteria.append(CriteriaListmodal::fromJson(row));
+    }
+    options.bands = jcoReviewBands;
+    return writeExport(
+        folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
+        QStringLiteral("BREVANE-SUBSCALES.csv"),
+        [&](ExportFiles::Writer& out) {
+            Csv::writeRow(out, Subscales::headers());
+            try {
+                SubscalesStream::forEachRow(*database, options, [&](const QStringList& cells) {
+                    Csv::writeRowSeparator(out);
+                    Csv::writeRow(out, cells);
+                    return !out.failed();
+                });
+            } catch (const std::exception& e) {
+                out.fail(PlainErrors::reason(e));
+            }
+        },
+        QStringLiteral("subscales file of every soldier"));
 }
 
 UserPtr CommonProvider::findsoldier(const QString& armyNo, const QString& bn) {

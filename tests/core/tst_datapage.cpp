@@ -6,6 +6,7 @@
 
 #include "CommonProvider.h"
 #include "DataPageRules.h"
+#include "RosterRules.h"
 #include "Schema.h"
 #include "TestSupport.h"
 
@@ -54,8 +55,9 @@ class TestDataPage : public QObject {
     void evaluationColours();
     void popups_data();
     void popups();
-    void pagesFromTheLoadedSoldiers_data();
-    void pagesFromTheLoadedSoldiers();
+    void pagesReadFromTheTable_data();
+    void pagesReadFromTheTable();
+    void pagingSeesAnotherProgramsChanges();
     void filter_data();
     void filter();
     void filterShowsCurrentLabels();
@@ -191,19 +193,22 @@ void TestDataPage::popups() {
     QCOMPARE(popup->text, text);
 }
 
-// "Prev" and "Next" take their page from the soldiers already loaded: the rows of
-// the page, records of their own with their review labelled.
-void TestDataPage::pagesFromTheLoadedSoldiers_data() {
+// "Prev" and "Next" read their page from the table, as records of their own with their
+// review labelled, and count all soldiers; the list of every soldier stays as loaded.
+void TestDataPage::pagesReadFromTheTable_data() {
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("offset");
     QTest::addColumn<QStringList>("page");
     QTest::newRow("first of 25") << 25 << 0 << QStringList{"A1", "A2", "A3", "A4", "A5",
                                                            "A6", "A7", "A8", "A9", "A10"};
+    QTest::newRow("second of 25") << 25 << 10 << QStringList{"A11", "A12", "A13", "A14", "A15",
+                                                             "A16", "A17", "A18", "A19", "A20"};
     QTest::newRow("third of 25") << 25 << 20 << QStringList{"A21", "A22", "A23", "A24", "A25"};
     QTest::newRow("after exactly 10") << 10 << 10 << QStringList();
+    QTest::newRow("far beyond the end") << 10 << 50 << QStringList();
 }
 
-void TestDataPage::pagesFromTheLoadedSoldiers() {
+void TestDataPage::pagesReadFromTheTable() {
     QFETCH(int, stored);
     QFETCH(int, offset);
     QFETCH(QStringList, page);
@@ -220,12 +225,58 @@ void TestDataPage::pagesFromTheLoadedSoldiers() {
     QCOMPARE(p->finalUserList, p->userList);
     QCOMPARE(p->pageOffset, offset);
     QCOMPARE(p->armyNoList, page);
-    QCOMPARE(p->allUsers, before);  // nothing read again
+    QCOMPARE(p->soldierCount, stored);
+    QCOMPARE(p->allUsers, before);
     for (const UserPtr& u : p->userList) {
         QCOMPARE(u->jcoCategory, QStringLiteral("MILD STRESS"));
         QCOMPARE(u->scoreCategory, QString());
         QVERIFY(!p->allUsers.contains(u));
     }
+}
+
+// Another program adds and deletes soldiers between two page changes: the next page
+// begins after the last soldier shown, whatever changed before it, shows the soldiers
+// added at the end, and the count line counts what is stored now.
+void TestDataPage::pagingSeesAnotherProgramsChanges() {
+    TempHome home;
+    auto p = seededProvider();
+    addSoldiers(*p, 25);
+    QVERIFY(p->getuserdata(0, true));
+    CommonProvider other;
+    QVERIFY(other.intdb(p->databasePath()));
+
+    // A soldier of the page on show goes, one comes at the end.
+    exec(other, QStringLiteral("DELETE FROM Users WHERE army_no = 'A3'"));
+    addSoldier(other, {{"army_no", "A26"}, {"bn", "2 BN"}});
+    p->pageIndex = 1;
+    QVERIFY(p->getuserpage(10));
+    QCOMPARE(armyNos(p->finalUserList),
+             (QStringList{"A11", "A12", "A13", "A14", "A15", "A16", "A17", "A18", "A19", "A20"}));
+    QCOMPARE(p->soldierCount, 25);
+
+    // One of the page just left goes, another comes at the end: the last page shows both
+    // that came.
+    exec(other, QStringLiteral("DELETE FROM Users WHERE army_no = 'A12'"));
+    addSoldier(other, {{"army_no", "A27"}, {"bn", "2 BN"}});
+    p->pageIndex = 2;
+    QVERIFY(p->getuserpage(20));
+    QCOMPARE(armyNos(p->finalUserList),
+             (QStringList{"A21", "A22", "A23", "A24", "A25", "A26", "A27"}));
+    QCOMPARE(p->soldierCount, 25);
+
+    // Back: the ten stored just before the page left.
+    p->pageIndex = 1;
+    QVERIFY(p->getuserpage(10));
+    QCOMPARE(armyNos(p->finalUserList),
+             (QStringList{"A10", "A11", "A13", "A14", "A15", "A16", "A17", "A18", "A19", "A20"}));
+    // And the first page as it is stored now.
+    p->pageIndex = 0;
+    QVERIFY(p->getuserpage(0));
+    QCOMPARE(armyNos(p->finalUserList),
+             (QStringList{"A1", "A2", "A4", "A5", "A6", "A7", "A8", "A9", "A10", "A11"}));
+    QCOMPARE(
+        RosterRules::countLine(p->pageIndex, int(p->finalUserList.size()), int(p->soldierCount)),
+        QStringLiteral("10 Out Of 25"));
 }
 
 // Every soldier of every battalion that matches, in the order of all soldiers; the

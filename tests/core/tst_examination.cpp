@@ -131,6 +131,18 @@ void TestExamination::findingTheSoldier() {
     QVERIFY(p->getselecteduser());
     QCOMPARE(p->selecteduser ? p->selecteduser->name : QString(), name);
     QCOMPARE(p->armyNoList.contains(typed), mayStart);
+
+    // The army-number screen asks the table instead of holding every soldier: the same
+    // soldier, and the same numbers that may start an examination.
+    select(*p, "15598765K");
+    p->finalUserList.clear();
+    p->armyNoList.clear();
+    p->enterarynoctr.setText(typed);
+    QVERIFY(p->lookupselecteduser());
+    QCOMPARE(p->selecteduser ? p->selecteduser->name : QString(), name);
+    QVERIFY(p->getarmynolist());
+    QCOMPARE(p->armyNoList, (QStringList{"15512345A", "15598765K"}));
+    QCOMPARE(p->armyNoList.contains(typed), mayStart);
 }
 
 // An army number repeated in another battalion (an edit or an import can do that)
@@ -145,6 +157,15 @@ void TestExamination::theChosenBattalionComesFirst() {
     select(*p, "777");
     QCOMPARE(p->selecteduser->name, QStringLiteral("OURS"));
     QCOMPARE(*p->selecteduser->id, qint64(2));
+
+    // Asked of the table, the same; with no soldier of the battalion, the first by id.
+    p->selecteduser.reset();
+    QVERIFY(p->lookupselecteduser());
+    QVERIFY(p->selecteduser);
+    QCOMPARE(*p->selecteduser->id, qint64(2));
+    p->addedbn = QStringLiteral("9 GR");
+    QVERIFY(p->lookupselecteduser());
+    QCOMPARE(p->selecteduser->name, QStringLiteral("ELSEWHERE"));
 }
 
 void TestExamination::anEmptyListKeepsTheSoldier() {

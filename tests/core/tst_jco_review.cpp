@@ -251,9 +251,9 @@ void TestJcoReview::storingWhenTheListsLackTheSoldier() {
     QVERIFY(p->storejcoreview("49.98", "10,10,10,10,10,10"));
     const Review stored{"1", "49.98", "10,10,10,10,10,10"};
     QCOMPARE(storedReview(*p, 3), stored);
-    QCOMPARE(p->allUsers.size(), 3);
+    // Only the page on show is read again, with the review as now stored.
+    QVERIFY(p->allUsers.isEmpty());
     QCOMPARE(p->finalUserList.size(), 3);
-    QCOMPARE(reviewOf(*p->allUsers[2]), stored);
     QCOMPARE(reviewOf(*p->finalUserList[2]), stored);
     QCOMPARE(reviewOf(*p->selecteduser), stored);
 }

@@ -121,9 +121,11 @@ void TestRoster::pages() {
     QVERIFY(p->getbnusers(pageIndex * RosterRules::kPageSize));
     QCOMPARE(p->pageOffset, pageIndex * RosterRules::kPageSize);
     QCOMPARE(armyNos(p->finalUserList), shown);
-    QCOMPARE(p->allUsers.size(), soldiers + others);
+    // M is counted, not loaded: the roster reads its page and the count only.
+    QCOMPARE(p->soldierCount, soldiers + others);
+    QVERIFY(p->allUsers.isEmpty());
     const int onPage = int(p->finalUserList.size());
-    QCOMPARE(RosterRules::countLine(p->pageIndex, onPage, int(p->allUsers.size())), countLine);
+    QCOMPARE(RosterRules::countLine(p->pageIndex, onPage, int(p->soldierCount)), countLine);
     QCOMPARE(RosterRules::showsPrev(p->pageIndex), prev);
     QCOMPARE(RosterRules::showsNext(onPage), next);
     QCOMPARE(p->bnusersgetfunction(false)->size(), soldiers);
@@ -153,9 +155,12 @@ void TestRoster::armyNoRule() {
     auto p = seededProvider();
     QVERIFY(p->insertdata(Schema::Users, {{"army_no", "JC100A"}, {"bn", kOther}}));
     p->addedbn = kBn;
-    QVERIFY(p->getbnusers(0));
+    QVERIFY(p->getrostersuggestions());
+    QCOMPARE(p->existingArmyNos, QStringList{"JC100A"});
     QCOMPARE(RosterRules::armyNoMessage(typed, adding, p->existingArmyNos).value_or(QString()),
              message);
+    // The table is asked the same question through the index, before the list is there.
+    QCOMPARE(p->armynoinuse(typed), typed == QLatin1String("JC100A"));
 }
 
 void TestRoster::requiredFields() {

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
+#include "app/Background.h"
 #include "app/Providers.h"
 #include "app/Screen.h"
 #include "widgets/InputFormField.h"
@@ -50,11 +51,21 @@ struct UiHarness {
                                timeoutMs);
     }
 
-    // Lets pending redraws and after-first-frame work run.
+    // Lets pending redraws and after-first-frame work run, and the work on other
+    // threads that a screen started come back with its result.
     static void settle() {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (Background::pending() > 0) {
+            if (!QTest::qWaitFor([] { return Background::pending() == 0; }, 60000)) {
+                qWarning("work on another thread did not come back");
+            }
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "AppFonts.h"
 #include "DataPageRules.h"
@@ -19,6 +20,7 @@
 #include "widgets/ChoiceList.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/FileDialog.h"
+#include "widgets/Loading.h"
 #include "widgets/Nodata.h"
 #include "widgets/PopupOverlay.h"
 #include "widgets/TextStyles.h"
@@ -123,6 +125,8 @@ class TestDataPageScreen : public QObject {
   private slots:
     void initTestCase() { loadAppFonts(); }
     void opening();
+    void busyWhileTheSoldiersLoad();
+    void leavingWhileTheSoldiersLoad();
     void paging_data();
     void paging();
     void exactlyTenLeadsToAnEmptyPage();
@@ -182,6 +186,92 @@ void TestDataPageScreen::opening() {
                                 "GRAPHICAL ANALYSIS", "download", "upload"}) {
         QVERIFY2(visible(page, control), qPrintable(control));
     }
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* watched) : QObject(watched) {
+        watched->installEventFilter(this);
+    }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// While the soldiers are read (the read held here until released), the rows' place shows
+// the turning progress indicator, the controls act on nothing, and the window keeps
+// answering: the indicator is painted again and again and a queued event runs.
+void TestDataPageScreen::busyWhileTheSoldiersLoad() {
+    UiHarness h;
+    addSoldiers(h.provider(), 12);
+    h.providers.usertype = QStringLiteral("admin");
+    DataPage* page = nullptr;
+    {
+        Background::Hold hold;
+        h.routes().gotodatapage();
+        QVERIFY(h.waitForScreen(QStringLiteral("DataPage")));
+        page = qobject_cast<DataPage*>(h.current());
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([] { return Background::pending() > 0; }));
+
+        auto* loading = page->findChild<Loading*>(QStringLiteral("loading"));
+        QVERIFY(loading);
+        QVERIFY(QTest::qWaitFor([&] { return loading->isVisible(); }));
+        QVERIFY(loading->isSpinning());
+        auto* counter = new PaintCounter(loading);
+        QVERIFY(QTest::qWaitFor([&] { return counter->paints >= 3; }));
+        bool answered = false;
+        QTimer::singleShot(0, page, [&answered] { answered = true; });
+        QVERIFY(QTest::qWaitFor([&] { return answered; }));
+
+        QVERIFY(!page->isLoaded());
+        QCOMPARE(page->table()->model()->rowCount(), 0);
+        page->nextPage();
+        page->chooseMaritalStatus(QStringLiteral("MARRIED"));
+        QCOMPARE(h.provider().pageIndex, 0);
+        QCOMPARE(h.provider().maritalFilter, QStringLiteral("ALL TYPE"));
+        QVERIFY(Background::pending() > 0);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return page->isLoaded(); }));
+    UiHarness::settle();
+    QVERIFY(!page->findChild<Loading*>(QStringLiteral("loading"))->isVisible());
+    QCOMPARE(shownArmyNos(page).size(), 10);
+    QCOMPARE(countLine(page), QStringLiteral("10 Out Of 12"));
+}
+
+// Back to the dashboard while the soldiers are read: the screen goes at once, and the
+// read that comes back later changes nothing on the screen on show.
+void TestDataPageScreen::leavingWhileTheSoldiersLoad() {
+    UiHarness h;
+    addSoldiers(h.provider(), 3);
+    h.providers.usertype = QStringLiteral("admin");
+    h.routes().gotodashboard(1);
+    QVERIFY(h.waitForScreen(QStringLiteral("Dashboard")));
+    {
+        Background::Hold hold;
+        h.routes().gotodatapage();
+        QVERIFY(h.waitForScreen(QStringLiteral("DataPage")));
+        QVERIFY(QTest::qWaitFor([] { return Background::pending() > 0; }));
+        // (Not click(): its settling would wait for the held read.)
+        auto* back = h.current()->findChild<QAbstractButton*>(QStringLiteral("back"));
+        QVERIFY(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        QVERIFY(h.waitForScreen(QStringLiteral("Dashboard")));
+    }
+    UiHarness::settle();
+    QCOMPARE(h.stackNames(), QStringList{"Dashboard"});
+    QCOMPARE(Background::pending(), 0);
+    // Opened again, it loads afresh.
+    DataPage* page = openDataPage(h);
+    QVERIFY(page);
+    QCOMPARE(shownArmyNos(page), (QStringList{"A1", "A2", "A3"}));
 }
 
 // 25 soldiers: pages of 10, 10 and 5, the count line and the paging buttons.

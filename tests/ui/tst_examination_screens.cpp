@@ -198,12 +198,21 @@ void TestExaminationScreens::armyNumber() {
     type(QStringLiteral("A"));
     QVERIFY(shown->isVisible());
 
-    // While the soldiers load, only the progress indicator shows.
-    road.provider().isUserLoading = true;
-    road.provider().notifyListeners();
+    // On the next visit, while the army numbers load, only the progress indicator shows.
+    road.h.routes().back();
+    QVERIFY(road.h.waitForScreen(QStringLiteral("Dashboard")));
+    {
+        Background::Hold hold;
+        road.h.routes().gotoEnterNumber();
+        QVERIFY(road.h.waitForScreen(QStringLiteral("EnterNumber")));
+        QVERIFY(QTest::qWaitFor([] { return Background::pending() > 0; }));
+        QCoreApplication::processEvents();
+        QVERIFY(road.h.find<Loading*>(QStringLiteral("loading"))->isVisible());
+        QVERIFY(!road.visible(QStringLiteral("CustomAppbar")));
+    }
     UiHarness::settle();
-    QVERIFY(road.h.find<Loading*>(QStringLiteral("loading"))->isVisible());
-    QVERIFY(!road.visible(QStringLiteral("CustomAppbar")));
+    QVERIFY(!road.h.find<Loading*>(QStringLiteral("loading"))->isVisible());
+    QVERIFY(road.visible(QStringLiteral("CustomAppbar")));
 }
 
 void TestExaminationScreens::armyNumberListKeepsClearOfTheButtons_data() {

@@ -435,11 +435,12 @@ void TestJcoScreens::finish() {
     // Shown and held in memory without a reload.
     QVERIFY(!offersEvaluate(list, 1));
     QVERIFY(offersEvaluate(list, 0));
-    const UsersModal& inAll = *h.provider().allUsers[1];
-    QCOMPARE(inAll.isjcoreview, QStringLiteral("1"));
-    QCOMPARE(inAll.jcoreview, score);
-    QCOMPARE(inAll.jcoanswervalue, answers);
-    QCOMPARE(h.provider().finalUserList[1]->jcoreview, score);
+    // The list reads only its page: there is no list of every soldier to update.
+    QVERIFY(h.provider().allUsers.isEmpty());
+    const UsersModal& onPage = *h.provider().finalUserList[1];
+    QCOMPARE(onPage.isjcoreview, QStringLiteral("1"));
+    QCOMPARE(onPage.jcoreview, score);
+    QCOMPARE(onPage.jcoanswervalue, answers);
     QCOMPARE(column(h.provider(), "isjcoreview", 1), QStringLiteral("0"));
 }
 
@@ -465,7 +466,7 @@ void TestJcoScreens::reviewingTwiceReplacesTheFirst() {
     QVERIFY(h.waitForScreen(QStringLiteral("DataPageForJCO")));
     QCOMPARE(column(h.provider(), "jcoanswervalue", 1), QStringLiteral("2,1,1,1,1,9"));
     QCOMPARE(column(h.provider(), "jcoreview", 1), QStringLiteral("12.49"));  // 15 x 0.833
-    QCOMPARE(h.provider().allUsers[0]->jcoreview, QStringLiteral("12.49"));
+    QCOMPARE(h.provider().finalUserList[0]->jcoreview, QStringLiteral("12.49"));
     QCOMPARE(scalar(h.provider(), QStringLiteral("SELECT count(*) FROM Users")),
              QStringLiteral("1"));
 }
@@ -493,7 +494,6 @@ void TestJcoScreens::backChangesNothing() {
     QCOMPARE(h.stackNames(), QStringList{"DataPageForJCO"});
     QCOMPARE(column(h.provider(), "jcoanswervalue", 1), QStringLiteral("4,4,4,4,4,4"));
     QCOMPARE(column(h.provider(), "jcoreview", 1), QString());
-    QCOMPARE(h.provider().allUsers[0]->jcoanswervalue, QStringLiteral("4,4,4,4,4,4"));
     QCOMPARE(h.provider().finalUserList[0]->jcoanswervalue, QStringLiteral("4,4,4,4,4,4"));
     QCOMPARE(h.provider().finalUserList[0]->jcoreview, QStringLiteral("-1"));
     QVERIFY(h.notices().isEmpty());
@@ -535,7 +535,6 @@ void TestJcoScreens::failedFinishKeepsTheForm() {
     QCOMPARE(record.isjcoreview, QStringLiteral("0"));
     QCOMPARE(record.jcoreview, QStringLiteral("-1"));
     QCOMPARE(record.jcoanswervalue, QString());
-    QCOMPARE(h.provider().allUsers[0]->isjcoreview, QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestJcoScreens)

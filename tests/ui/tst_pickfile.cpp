@@ -1,18 +1,19 @@
 // The upload of a personnel file from a screen: the file dialog, the progress
 // pop-up with CANCEL for a large file, and what the operator is told.
-#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 #include "CommonProvider.h"
 #include "Csv.h"
 #include "PersonnelCsv.h"
 #include "Schema.h"
 #include "TestSupport.h"
+#include "app/Background.h"
 #include "app/PickFile.h"
 #include "widgets/AppColors.h"
 #include "widgets/FileDialog.h"
@@ -46,10 +47,18 @@ struct UploadScreen {
     QStringList notices() { return NoticeBar::of(&window)->messages(); }
     int soldiers() { return scalar(*provider, "SELECT count(*) FROM Users").toInt(); }
 
-    // Chooses `path` in the next file dialog and taps the upload button.
+    // Chooses `path` in the next file dialog and taps the upload button; the import
+    // then runs on a thread of its own.
     void upload(const std::optional<QString>& path) {
         FileDialog::answerNextOpen(path);
         QTest::mouseClick(window.findChild<TapButton*>(QStringLiteral("UPLOAD")), Qt::LeftButton);
+    }
+
+    // Waits for the import to come back, and for what it shows.
+    static bool finished() {
+        const bool back = QTest::qWaitFor([] { return Background::pending() == 0; }, 60000);
+        QCoreApplication::processEvents();
+        return back;
     }
 
     QString personnelFile(int rows) {
@@ -80,41 +89,29 @@ struct UploadScreen {
     }
 };
 
-// Watches the window while an import runs: each time events are handled it notes
-// what the progress pop-up shows, and may tap its CANCEL.
+// Notes every line the progress pop-up shows, in order, from the moment it opens,
+// and the notice on show beside it at each change.
 struct ProgressWatch {
-    QTimer timer;
     QStringList lines;
     QList<int> percents;
-    QStringList noticesWhileShown;  // the notice on show beside the pop-up, each change
+    QStringList noticesWhileShown;
     QColor noticeColour;
     int noticeDuration = 0;
-    int turns = 0;
 
-    ProgressWatch(QWidget* window, bool cancel) {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this, window, cancel] {
-            ++turns;
-            auto* popup = window->findChild<ProgressPopup*>();
-            if (!popup) {
-                return;
-            }
-            if (lines.isEmpty() || lines.last() != popup->line()) {
-                lines << popup->line();
-                percents << popup->percent();
-            }
-            const NoticeBar* bar = NoticeBar::of(window);
-            if (noticesWhileShown.isEmpty() || noticesWhileShown.last() != bar->text()) {
-                noticesWhileShown << bar->text();
-                noticeColour = bar->colour();
-                noticeDuration = bar->currentDuration();
-            }
-            auto* button = popup->findChild<TapButton*>(QStringLiteral("CANCEL"));
-            if (cancel && button && button->isEnabled()) {
-                QTest::mouseClick(button, Qt::LeftButton);
-            }
-        });
-        timer.start();
+    ProgressWatch(ProgressPopup* popup, QWidget* window) {
+        QObject::connect(popup, &ProgressPopup::progressed, popup,
+                         [this, window](const QString& line, int percent) {
+                             lines << line;
+                             percents << percent;
+                             const NoticeBar* bar = NoticeBar::of(window);
+                             if (!bar->text().isEmpty() &&
+                                 (noticesWhileShown.isEmpty() ||
+                                  noticesWhileShown.last() != bar->text())) {
+                                 noticesWhileShown << bar->text();
+                                 noticeColour = bar->colour();
+                                 noticeDuration = bar->currentDuration();
+                             }
+                         });
     }
 };
 
@@ -161,7 +158,7 @@ void TestPickFile::refusals_data() {
     QTest::newRow("a quote never closed")
         << "BREVANEAll-USERS.csv" << header + "\r\n1,NK,\"RAM\r\n2,NK,SHAM"
         << "row 2: a quoted cell is never closed; nothing imported";
-    // Reading a pipe nobody writes to would hang the window for ever.
+    // Reading a pipe nobody writes to would wait for ever.
     QTest::newRow("a pipe") << "fifo-BREVANEAll-USERS.csv" << QByteArray()
                             << "NOTHING IMPORTED: cannot read fifo-BREVANEAll-USERS.csv: it is not "
                                "a regular file (a device, a pipe or a socket)";
@@ -179,6 +176,7 @@ void TestPickFile::refusals() {
         writeBytes(path, bytes);
     }
     screen.upload(path);
+    QVERIFY(screen.finished());
     QCOMPARE(screen.notices(), QStringList{notice});
     QCOMPARE(NoticeBar::of(&screen.window)->colour(), AppColors::warning);
     QCOMPARE(topmostPopup(&screen.window), nullptr);
@@ -188,6 +186,9 @@ void TestPickFile::smallImportTellsTheCounts() {
     UploadScreen screen;
     QVERIFY(screen.provider->insertdata(Schema::Users, {{"army_no", "15000000"}}));
     screen.upload(screen.personnelFile(3));
+    // A small file: no progress pop-up.
+    QVERIFY(!screen.window.findChild<ProgressPopup*>());
+    QVERIFY(screen.finished());
     // The notice of the rows being stored is gone with the storing: the result says
     // what was done.
     QCOMPARE(screen.notices(), QStringList());
@@ -202,14 +203,16 @@ void TestPickFile::smallImportTellsTheCounts() {
     QVERIFY(QTest::qWaitFor([&] { return topmostPopup(&screen.window) == nullptr; }));
 }
 
-// The window keeps handling its events while rows are stored, and shows how far
-// the import has got.
+// The rows are stored on a thread of their own while the window keeps handling its
+// events, and the pop-up shows every report of how far the import has got.
 void TestPickFile::largeImportShowsProgress() {
     UploadScreen screen;
     const QString file = screen.personnelFile(5000);
-    ProgressWatch watch(&screen.window, false);
     screen.upload(file);
-    watch.timer.stop();
+    auto* popup = screen.window.findChild<ProgressPopup*>();
+    QVERIFY(popup);
+    ProgressWatch watch(popup, &screen.window);
+    QVERIFY(screen.finished());
 
     QVERIFY2(watch.lines.size() >= 2, qPrintable(watch.lines.join(" / ")));
     QVERIFY2(watch.lines.first().endsWith(" ROWS DONE"), qPrintable(watch.lines.first()));
@@ -230,14 +233,20 @@ void TestPickFile::largeImportShowsProgress() {
     QCOMPARE(screen.soldiers(), 5000);
 }
 
+// CANCEL tapped while the import waits to begin (held here): nothing is stored.
 void TestPickFile::cancelStoresNothing() {
     UploadScreen screen;
     const QString file = screen.personnelFile(5000);
-    ProgressWatch watch(&screen.window, true);
-    screen.upload(file);
-    watch.timer.stop();
-
-    QVERIFY(!watch.lines.isEmpty());
+    {
+        Background::Hold hold;
+        screen.upload(file);
+        auto* popup = screen.window.findChild<ProgressPopup*>();
+        QVERIFY(popup);
+        ProgressWatch watch(popup, &screen.window);
+        QTest::mouseClick(popup->findChild<TapButton*>(QStringLiteral("CANCEL")), Qt::LeftButton);
+        QCOMPARE(watch.lines, QStringList{QStringLiteral("CANCELLING...")});
+    }
+    QVERIFY(screen.finished());
     QCOMPARE(screen.notices(), QStringList{"IMPORT CANCELLED: NOTHING IMPORTED"});
     QCOMPARE(screen.soldiers(), 0);
     QCOMPARE(scalar(*screen.provider, "SELECT count(*) FROM Bataliyan"), QStringLiteral("0"));

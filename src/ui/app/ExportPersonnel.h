@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class CommonProvider;
 class QWidget;
 
@@ -8,3 +10,8 @@ class QWidget;
 // when the screen lists nobody; "Data Saved Successfully" only after the file is
 // written (a failure has been reported with its reason by the export itself).
 void exportPersonnel(QWidget* screen, CommonProvider& provider);
+
+// The file of every soldier in the database, written on a thread of its own (read row
+// by row, so memory does not grow with the formation) under a pop-up that shows the
+// work under way; then `success` as a notice on `screen`, or the reason it failed.
+void saveAllPersonnel(QWidget* screen, CommonProvider& provider, const QString& success);

@@ -1,11 +1,11 @@
 #include "PickFile.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPointer>
 #include <atomic>
 #include <memory>
 
+#include "Background.h"
 #include "CommonProvider.h"
 #include "Log.h"
 #include "widgets/AppColors.h"
@@ -22,8 +22,8 @@ namespace {
 using PersonnelImport::Outcome;
 using Status = PersonnelImport::Outcome::Status;
 
-// How long the screen may go without handling its events while rows are stored.
-constexpr qint64 kEventsEveryMs = 30;
+// The fewest bytes a row of the personnel file takes (twenty cells and their commas).
+constexpr qint64 kSmallestRowBytes = 40;
 
 QString countsText(const PersonnelImport::Counts& counts) {
     return QStringLiteral("ADDED %1, UPDATED %2, SKIPPED %3")
@@ -58,65 +58,95 @@ void showOutcome(QWidget* screen, const Outcome& outcome) {
 }  // namespace
 
 bool pickFile(QWidget* screen, CommonProvider& provider) {
-    // The screen may go while events are handled during the import (the notices
-    // then go to the window that is active).
+    return pickFile(screen, provider, {});
+}
+
+bool pickFile(QWidget* screen, CommonProvider& provider, const std::function<void()>& reload,
+              const std::function<void()>& starting) {
+    // The screen may go while the import runs (the notices then go to the window that
+    // is active).
     const QPointer<QWidget> alive(screen);
     const std::optional<QString> path = FileDialog::openFile(screen, QStringLiteral("SELECT FILE"));
+    if (!path) {
+        qCDebug(lcDiag) << "pickFile: no file chosen";
+        provider.afterimport(Outcome{}, !reload);
+        if (reload) {
+            reload();
+        }
+        return true;
+    }
+    if (starting) {
+        starting();
+    }
 
-    std::atomic_bool cancel{false};
+    // The rows are read and stored on a connection of their own on a thread of their
+    // own; the window keeps answering. A file big enough for a few thousand rows shows
+    // the progress pop-up at once, with CANCEL (which stores nothing); each report of
+    // the import reaches it in order.
+    auto cancel = std::make_shared<std::atomic_bool>(false);
     QPointer<ProgressPopup> popup;
-    bool popupOpened = false;  // once: a pop-up closed from elsewhere is not reopened
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    // The green notice says that the rows are being stored while they are, and goes
-    // when they are.
-    bool uploading = false;
-    const auto progress = [&](const PersonnelImport::Progress& at) {
-        if (!uploading && alive) {
-            uploading = true;
-            showSnackBar(AppColors::success, alive, PersonnelImport::Uploading,
-                         PersonnelImport::kUploadingMs);
-        }
-        if (!popupOpened) {
-            // The rows to come, judged from the bytes the rows so far took.
-            const qint64 expected = at.bytes > 0 ? at.totalBytes * at.rows / at.bytes : 0;
-            if (expected < kProgressPopupRows || at.bytes >= at.totalBytes) {
-                return;
-            }
-            popupOpened = true;
-            if (!alive) {
-                return;
-            }
-            popup = ProgressPopup::open(alive, QStringLiteral("UPLOADING PERSONNEL DATA"));
-            QObject::connect(popup, &ProgressPopup::cancelled, popup,
-                             [&cancel] { cancel.store(true); });
-            sinceEvents.invalidate();
-        }
-        if (!popup) {
-            return;
-        }
-        popup->setProgress(at.bytes, at.totalBytes);
-        const bool allRead = at.bytes >= at.totalBytes;
-        popup->setLine(allRead ? QStringLiteral("%1 ROWS DONE, SAVING...").arg(at.rows)
-                               : QStringLiteral("%1 ROWS DONE").arg(at.rows));
-        if (allRead) {
-            popup->setCancellable(false);
-        }
-        if (allRead || !sinceEvents.isValid() || sinceEvents.elapsed() >= kEventsEveryMs) {
-            QCoreApplication::processEvents();
-            sinceEvents.start();
-        }
+    if (alive && QFileInfo(*path).size() >= kProgressPopupRows * kSmallestRowBytes) {
+        popup = ProgressPopup::open(alive, QStringLiteral("UPLOADING PERSONNEL DATA"));
+        popup->setLine(QStringLiteral("0 ROWS DONE"));
+        QObject::connect(popup, &ProgressPopup::cancelled, popup,
+                         [cancel] { cancel->store(true); });
+    }
+    // Reports go to the pop-up through the event queue of this thread, in order. The
+    // green notice says that the rows are being stored from the first report on, and
+    // goes when they are.
+    auto* reports = new QObject(&provider);
+    auto uploading = std::make_shared<bool>(false);
+    const auto progress = [reports, popup, alive, uploading](const PersonnelImport::Progress& at) {
+        QMetaObject::invokeMethod(
+            reports,
+            [popup, alive, uploading, at] {
+                if (!*uploading && alive) {
+                    *uploading = true;
+                    showSnackBar(AppColors::success, alive, PersonnelImport::Uploading,
+                                 PersonnelImport::kUploadingMs);
+                }
+                if (!popup) {
+                    return;
+                }
+                const bool allRead = at.bytes >= at.totalBytes;
+                popup->setProgress(at.bytes, at.totalBytes);
+                popup->setLine(allRead ? QStringLiteral("%1 ROWS DONE, SAVING...").arg(at.rows)
+                                       : QStringLiteral("%1 ROWS DONE").arg(at.rows));
+                if (allRead) {
+                    popup->setCancellable(false);
+                }
+            },
+            Qt::QueuedConnection);
     };
-
-    const Outcome outcome = provider.pickFile(path, progress, &cancel);
-    if (popup) {
-        QObject::disconnect(popup, &ProgressPopup::cancelled, nullptr, nullptr);
-        popup->closePopup();
-    }
-    qCDebug(lcDiag).noquote() << "pickFile:" << outcome.message;
-    if (uploading && alive) {
-        NoticeBar::of(alive)->withdraw(PersonnelImport::Uploading);
-    }
-    showOutcome(alive, outcome);
+    Background::run(
+        &provider,
+        [file = provider.databasePath(), role = provider.auditRole, path = *path, progress,
+         cancel] {
+            CommonProvider worker;
+            worker.auditRole = role;  // the log names the operator who uploads
+            if (!worker.intdb(file)) {
+                Outcome failed;
+                failed.status = Status::Failed;
+                failed.message = QStringLiteral("NOTHING IMPORTED: ") + worker.lastError();
+                return failed;
+            }
+            return worker.importPersonnel(path, progress, cancel.get());
+        },
+        [alive, &provider, reload, popup, reports, uploading](Outcome outcome) {
+            reports->deleteLater();
+            if (*uploading && alive) {
+                NoticeBar::of(alive)->withdraw(PersonnelImport::Uploading);
+            }
+            if (popup) {
+                QObject::disconnect(popup, &ProgressPopup::cancelled, nullptr, nullptr);
+                popup->closePopup();
+            }
+            qCDebug(lcDiag).noquote() << "pickFile:" << outcome.message;
+            provider.afterimport(outcome, !reload);
+            if (reload && alive) {
+                reload();
+            }
+            showOutcome(alive, outcome);
+        });
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "Filters.h"
 #include "Log.h"
 #include "Paths.h"
+#include "app/Detached.h"
 #include "screens/FilterDropdowns.h"
 #include "widgets/AppColors.h"
 #include "widgets/ChildPopup.h"
@@ -186,9 +188,64 @@ void Chartpage::showEvent(QShowEvent* event) {
 }
 
 void Chartpage::start() {
-    m_provider.startchart();
-    m_ready = true;
-    build();
+    load(true);
+}
+
+// The chart of chartBn is worked out on a thread of its own from that battalion's
+// soldiers alone, read afresh; the pop-up turns its progress indicator meanwhile. Only
+// the latest load counts when several are under way.
+void Chartpage::load(bool fullReload) {
+    CommonProvider& p = m_provider;
+    PersonnelState begin;
+    begin.chartBn = p.chartBn;
+    begin.selectedCoyFilter = p.selectedCoyFilter;
+    begin.selectedRankFilter = p.selectedRankFilter;
+    begin.selectedServiceFilter = p.selectedServiceFilter;
+    begin.selectedCriteriaFilter = p.selectedCriteriaFilter;
+    begin.graphLabels = p.graphLabels;
+    begin.userCategoryList = p.userCategoryList;
+    begin.coyFilterOptions = p.coyFilterOptions;
+    begin.rankFilterOptions = p.rankFilterOptions;
+    begin.serviceFilterOptions = p.serviceFilterOptions;
+    begin.pageIndex = p.pageIndex;
+    const int generation = ++m_loads;
+    p.isGraphLoading = true;
+    p.notifyListeners();
+    // The shared state takes the result also when the pop-up was closed meanwhile: the
+    // data page shows the chart's soldiers afterwards.
+    runDetached(
+        &p, p, std::move(begin),
+        [fullReload](CommonProvider& w) { return w.loadchart(fullReload); },
+        [page = QPointer<Chartpage>(this), &p, generation](CommonProvider::DetachedRun run) {
+            if (page && generation != page->m_loads) {
+                return;  // a later choice is being worked out
+            }
+            p.isGraphLoading = false;
+            PersonnelState& chart = run.state;
+            p.chartData = std::move(chart.chartData);
+            p.graphUsers = std::move(chart.graphUsers);
+            p.graphLabels = std::move(chart.graphLabels);
+            p.userCategoryList = std::move(chart.userCategoryList);
+            p.criteriaList = std::move(chart.criteriaList);
+            p.criteriaNames = std::move(chart.criteriaNames);
+            p.coyFilterOptions = std::move(chart.coyFilterOptions);
+            p.rankFilterOptions = std::move(chart.rankFilterOptions);
+            p.serviceFilterOptions = std::move(chart.serviceFilterOptions);
+            p.selectedCriteriaFilter = std::move(chart.selectedCriteriaFilter);
+            p.selectedRankFilter = std::move(chart.selectedRankFilter);
+            p.selectedServiceFilter = std::move(chart.selectedServiceFilter);
+            if (run.ok) {
+                // The data page shows, after the chart, the soldiers its selections pick.
+                p.criteriaFilteredUsers = std::move(chart.criteriaFilteredUsers);
+                p.finalUserList = std::move(chart.finalUserList);
+                p.pageIndex = chart.pageIndex;
+            }
+            p.finishDetached(std::move(run), false);
+            if (page) {
+                page->m_ready = true;
+                page->build();
+            }
+        });
 }
 
 void Chartpage::build() {
@@ -385,7 +442,7 @@ void Chartpage::showBreakdown(int column) {
 }
 
 void Chartpage::chooseBn(const QString& value) {
-    if (value == Filters::BnHeading) {
+    if (value == Filters::BnHeading || !m_ready) {
         return;
     }
     CommonProvider& p = m_provider;
@@ -393,12 +450,15 @@ void Chartpage::chooseBn(const QString& value) {
     p.selectedRankFilter = Filters::RankHeading;
     p.selectedServiceFilter = Filters::ServiceHeading;
     p.chartBn = value;
-    p.getgraph(true);
+    load(true);
 }
 
 void Chartpage::chooseAndRedraw(QString CommonProvider::*selection, const QString& value) {
+    if (!m_ready) {
+        return;
+    }
     m_provider.*selection = value;
-    m_provider.getgraph(false);
+    load(false);
 }
 
 QString Chartpage::selectionText(const CommonProvider& p) {

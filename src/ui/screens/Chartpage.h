@@ -61,6 +61,7 @@ class Chartpage : public QWidget {
 
   private:
     void start();
+    void load(bool fullReload);
     void build();
     void drawChart();
     void fitAxisText();
@@ -71,6 +72,7 @@ class Chartpage : public QWidget {
     CommonProvider& m_provider;
     bool m_started = false;
     bool m_ready = false;
+    int m_loads = 0;  // loads started; only the latest one's result is shown
     Coalesced* m_redraw = nullptr;
     QList<SalesData> m_points;
     QStringList m_colours;

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -11,9 +13,11 @@
 #include "Classification.h"
 #include "DataPageRules.h"
 #include "History.h"
+#include "Paths.h"
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/Detached.h"
 #include "app/ExportPersonnel.h"
 #include "app/PickFile.h"
 #include "app/Providers.h"
@@ -23,6 +27,8 @@
 #include "screens/ReportExport.h"
 #include "widgets/AppColors.h"
 #include "widgets/Assets.h"
+#include "widgets/BusyPopup.h"
+#include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
 #include "widgets/ColumnFit.h"
 #include "widgets/ConfirmationDialog.h"
@@ -262,20 +268,50 @@ void DataPage::initState() {
     p.notShape1Only = false;
     p.maritalFilter = AllTypes;
     p.pageIndex = 0;
-    const bool loaded = p.getuserdata(0, true);
-    if (loaded) {
-        // The page labelled against the category rows; the chart's choice lists
-        // filled (its filter result is replaced right after); then the page shown
-        // unfiltered with its review bands.
-        p.getscorevalue();
-        p.getgraph(true);
-        p.getalluser();
-    }
-    m_loaded = true;
-    p.notifyListeners();
-    if (!loaded) {
-        showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
-    }
+    loadAll(Load::Opening);
+}
+
+// Every soldier read and labelled on a thread of its own, while the rows' place shows
+// the progress indicator and the window keeps answering; then the first page.
+void DataPage::loadAll(Load load) {
+    CommonProvider& p = provider();
+    m_loaded = false;
+    p.pageIndex = 0;
+    // The lists go now: the new ones are read meanwhile, and a formation is never held
+    // twice. The run starts from the rest of the state, as the loads on this thread do.
+    PersonnelState start = p.personnelState();
+    p.releaseSoldiers();
+    start.finalUserList = start.userList = start.allUsers = UserList();
+    start.graphUsers = start.criteriaFilteredUsers = UserList();
+    scheduleBuild();
+    runDetached(
+        this, p, std::move(start),
+        [load](CommonProvider& w) {
+            if (!w.getuserdata(0, true)) {
+                return false;
+            }
+            w.getscorevalue();
+            if (load == Load::Opening) {
+                // The chart's choice lists filled (its filter result is replaced right
+                // after); then the page shown unfiltered with its review bands.
+                w.getgraph(true);
+                w.getalluser();
+            } else {
+                w.jcoreviewvalue(w.userList);
+            }
+            w.pageIndex = 0;
+            return true;
+        },
+        [this](CommonProvider::DetachedRun run) {
+            CommonProvider& p = provider();
+            const bool ok = run.ok;
+            p.finishDetached(std::move(run), true);
+            m_loaded = true;
+            p.notifyListeners();
+            if (!ok) {
+                showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
+            }
+        });
 }
 
 void DataPage::build() {
@@ -297,8 +333,9 @@ void DataPage::build() {
     }
 
     const int shown = int(p.finalUserList.size());
+    const qint64 total = p.soldierCount >= 0 ? p.soldierCount : p.allUsers.size();
     m_count->setVisible(p.unfilteredView);
-    m_count->setText(RosterRules::countLine(p.pageIndex, shown, int(p.allUsers.size())));
+    m_count->setText(RosterRules::countLine(p.pageIndex, shown, int(total)));
     m_prev->setVisible(p.unfilteredView && RosterRules::showsPrev(p.pageIndex));
     m_next->setVisible(p.unfilteredView && RosterRules::showsNext(shown));
     fitColumns();
@@ -450,16 +487,25 @@ void DataPage::loadPage() {
 }
 
 void DataPage::previousPage() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     provider().pageIndex -= 1;
     loadPage();
 }
 
 void DataPage::nextPage() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     provider().pageIndex += 1;
     loadPage();
 }
 
 void DataPage::chooseMaritalStatus(const QString& status) {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     CommonProvider& p = provider();
     p.maritalFilter = status;
     showListSource({});
@@ -468,6 +514,9 @@ void DataPage::chooseMaritalStatus(const QString& status) {
 }
 
 void DataPage::setNotShape1Only(bool checked) {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     CommonProvider& p = provider();
     p.notShape1Only = checked;
     showListSource({});
@@ -476,6 +525,9 @@ void DataPage::setNotShape1Only(bool checked) {
 }
 
 void DataPage::setDueOnly(bool checked) {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     CommonProvider& p = provider();
     if (checked && !p.loaddue()) {
         const QSignalBlocker quiet(m_due);
@@ -489,6 +541,9 @@ void DataPage::setDueOnly(bool checked) {
 }
 
 void DataPage::resetFilter() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     showListSource({});
     CommonProvider& p = provider();
     p.getalluser();
@@ -501,6 +556,9 @@ void DataPage::resetFilter() {
 }
 
 void DataPage::askDeleteAll() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     if (provider().finalUserList.isEmpty()) {
         showWarning(QStringLiteral("NO DATA TO DELETE"), this);
         return;
@@ -509,38 +567,98 @@ void DataPage::askDeleteAll() {
                                        [this](PopupOverlay& dialog) {
                                            dialog.close();
                                            showListSource({});
-                                           provider().deletealluser();
+                                           deleteAll();
                                        });
 }
 
+// Every soldier and battalion deleted in one transaction on a connection of its own,
+// then the first page (nothing) read there too; meanwhile a pop-up says the work is
+// under way, and the rows' place shows nothing, so that nothing on this thread reads
+// the database while it is written.
+void DataPage::deleteAll() {
+    CommonProvider& p = provider();
+    auto* busy = BusyPopup::open(this, QStringLiteral("DELETING ALL DATA"));
+    m_loaded = false;
+    PersonnelState start = p.personnelState();
+    p.releaseSoldiers();
+    start.finalUserList = start.userList = start.allUsers = UserList();
+    start.graphUsers = start.criteriaFilteredUsers = UserList();
+    scheduleBuild();
+    runDetached(
+        this, p, std::move(start), [](CommonProvider& w) { return w.deletealluser(); },
+        [this, busy = QPointer<BusyPopup>(busy)](CommonProvider::DetachedRun run) {
+            if (busy) {
+                busy->closePopup();
+            }
+            CommonProvider& p = provider();
+            p.finishDetached(std::move(run), true);
+            m_loaded = true;
+            p.notifyListeners();
+        },
+        true);
+}
+
 void DataPage::exportData() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     ::exportPersonnel(this, provider());
 }
 
 void DataPage::saveSubscales() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     CommonProvider& p = provider();
     if (p.allUsers.isEmpty()) {
         showWarning(QStringLiteral("NO DATA TO DOWNLOAD"), this);
         return;
     }
-    // Every soldier, whatever the filter, with his review's band; a failure has said
-    // why already.
-    p.jcoreviewvalue(p.allUsers);
-    if (p.savesubscales(p.allUsers)) {
-        showsuccess(QStringLiteral("SUBSCALES SAVED SUCCESSFULLY"), this);
-    }
+    // Every soldier, whatever the filter, labelled as the loaded soldiers are, read
+    // from the table in one pass on a thread of its own; a failure says why.
+    auto* busy = BusyPopup::open(this, QStringLiteral("SAVING SUBSCALES"));
+    p.isExporting = true;
+    p.notifyListeners();
+    runDetached(
+        this, p, {},
+        [folder = Paths::downloadsDir()](CommonProvider& w) {
+            return w.savesubscalesofall(folder);
+        },
+        [this, busy = QPointer<BusyPopup>(busy)](CommonProvider::DetachedRun run) {
+            if (busy) {
+                busy->closePopup();
+            }
+            CommonProvider& p = provider();
+            p.isExporting = false;
+            const bool ok = run.ok;
+            p.finishDetached(std::move(run), false);
+            if (ok) {
+                showsuccess(QStringLiteral("SUBSCALES SAVED SUCCESSFULLY"), this);
+            }
+        });
 }
 
 void DataPage::importData() {
-    showListSource({});
-    CommonProvider& p = provider();
-    if (pickFile(this, p)) {
-        p.jcoreviewvalue(p.finalUserList);
-        p.notifyListeners();
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
     }
+    showListSource({});
+    // The first page and every soldier are read again afterwards, as on opening but
+    // without the chart's lists.
+    // While the rows are stored the table shows nothing: nothing here reads the database
+    // while another connection writes it.
+    pickFile(
+        this, provider(), [this] { loadAll(Load::AfterImport); },
+        [this] {
+            m_loaded = false;
+            scheduleBuild();
+        });
 }
 
 void DataPage::prepareQueryCalculator() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     CommonProvider& p = provider();
     if (p.userCategoryList.isEmpty() || p.userCategoryList.constFirst() != kCriteria) {
         p.userCategoryList.prepend(kCriteria);
@@ -554,6 +672,9 @@ void DataPage::openQueryCalculator() {
 }
 
 void DataPage::prepareCharts() {
+    if (!m_loaded) {
+        return;  // the load under way decides what there is
+    }
     CommonProvider& p = provider();
     p.selectedCoyFilter = QStringLiteral("COY/SQN/BTY");
     p.selectedServiceFilter = QStringLiteral("SERVICE");

@@ -61,6 +61,9 @@ class DataPage : public Screen {
     void openCharts();
 
   private:
+    enum class Load { Opening, AfterImport };
+    void loadAll(Load load);
+    void deleteAll();
     void setUpTable();
     // What the SELF EVALUATION pop-up shows under the category: the subscales and the
     // screening history.

@@ -133,18 +133,11 @@ TapButton* DataPageForJCO::evaluateButton(int row) const {
 void DataPageForJCO::initState() {
     CommonProvider& p = provider();
     p.unfilteredView = true;
-    const bool loaded = p.getuserdata(0, true);
     p.pageIndex = 0;
-    if (!loaded) {
-        showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
-        return;
-    }
-    p.getscorevalue();
-    // The chart's choice lists are filled here too; its filter result is replaced by
-    // the page again right after.
-    p.getgraph(true);
-    p.getalluser();
-    p.jcoreviewvalue(p.finalUserList);
+    // Only the page of ten and the count of all soldiers are read: each a range or a
+    // count on an index, quick at any size. Nothing here needs every soldier (EXPORT
+    // reads them from the table while it writes).
+    loadPage();
 }
 
 void DataPageForJCO::build() {
@@ -160,7 +153,8 @@ void DataPageForJCO::build() {
     }
 
     m_pager->setVisible(p.unfilteredView);
-    m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(p.allUsers.size()));
+    const qint64 total = p.soldierCount >= 0 ? p.soldierCount : p.allUsers.size();
+    m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(total));
     m_table->fitColumns();
 }
 
@@ -173,7 +167,11 @@ void DataPageForJCO::openReview(int row) {
 }
 
 void DataPageForJCO::importPersonnel() {
-    pickFile(this, provider());
+    // Afterwards the first page and the count are read again.
+    pickFile(this, provider(), [this] {
+        provider().pageIndex = 0;
+        loadPage();
+    });
 }
 
 void DataPageForJCO::exportPersonnel() {
@@ -182,7 +180,7 @@ void DataPageForJCO::exportPersonnel() {
 
 void DataPageForJCO::loadPage() {
     CommonProvider& p = provider();
-    if (p.getuserdata(p.pageIndex * RosterRules::kPageSize, true)) {
+    if (p.getuserpage(p.pageIndex * RosterRules::kPageSize)) {
         p.getscorevalue();
     } else {
         showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);

@@ -6,6 +6,8 @@
 #include "RosterRules.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/Detached.h"
+#include "app/ExportPersonnel.h"
 #include "app/Providers.h"
 #include "screens/Dataaddpopup.h"
 #include "screens/ReportExport.h"
@@ -130,6 +132,18 @@ void DataPageuser::initState() {
     CommonProvider& p = provider();
     p.pageIndex = 0;
     p.getbnusers(0);
+    // The form's suggestions (every rank and army number) are gathered on a thread of
+    // their own; the roster does not wait for them.
+    runDetached(
+        this, p, {}, [](CommonProvider& w) { return w.getrostersuggestions(); },
+        [this](CommonProvider::DetachedRun run) {
+            CommonProvider& p = provider();
+            if (run.ok) {
+                p.rankSuggestions = std::move(run.state.rankSuggestions);
+                p.existingArmyNos = std::move(run.state.existingArmyNos);
+            }
+            p.finishDetached(std::move(run), false);
+        });
 }
 
 void DataPageuser::build() {
@@ -155,7 +169,8 @@ void DataPageuser::build() {
         status->setToolTip(exam.hint);
     }
 
-    m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(p.allUsers.size()));
+    const qint64 total = p.soldierCount >= 0 ? p.soldierCount : p.allUsers.size();
+    m_pager->setPage(p.pageIndex, int(p.finalUserList.size()), int(total));
     m_table->fitColumns();
 }
 
@@ -213,9 +228,8 @@ void DataPageuser::showStatus(const QString& text, const QString& colour) {
 }
 
 void DataPageuser::saveAll() {
-    if (provider().getCsv(provider().allUsers)) {
-        showsuccess(QStringLiteral("DATA SAVED SUCCESSFULLYD"), this);
-    }
+    // Every soldier of every battalion, read from the table while the file is written.
+    saveAllPersonnel(this, provider(), QStringLiteral("DATA SAVED SUCCESSFULLYD"));
 }
 
 void DataPageuser::askRemoveAll() {

@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "app/AppRoutes.h"
 #include "app/CustomAppbar.h"
+#include "app/Detached.h"
 #include "widgets/AppColors.h"
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/ChoiceList.h"
@@ -108,19 +109,37 @@ EnterNumber::EnterNumber(AppRoutes& routes) : Screen(routes, QStringLiteral("Ent
 
 void EnterNumber::initState() {
     CommonProvider& p = provider();
-    m_ready = true;
-    p.getuserdata(0, false);
     p.enterarynoctr.clear();
-    // Every change of the typed number looks the soldier up, while this screen lives.
-    connect(&p.enterarynoctr, &TextField::textChanged, this,
-            [this] { provider().getselecteduser(); });
-    build();
+    p.armyNoList.clear();
+    // Only the army numbers of the chosen battalion are read, through the index on the
+    // battalion, on a thread of their own; the screen shows the progress indicator
+    // meanwhile. The soldier typed is looked up in the table by his army number.
+    PersonnelState start;
+    start.addedbn = p.addedbn;
+    runDetached(
+        this, p, std::move(start), [](CommonProvider& w) { return w.getarmynolist(); },
+        [this](CommonProvider::DetachedRun run) {
+            CommonProvider& p = provider();
+            if (run.ok) {
+                p.armyNoList = std::move(run.state.armyNoList);
+            }
+            const bool ok = run.ok;
+            p.finishDetached(std::move(run), false);
+            m_ready = true;
+            // Every change of the typed number looks the soldier up, while this screen lives.
+            connect(&p.enterarynoctr, &TextField::textChanged, this,
+                    [this] { provider().lookupselecteduser(); });
+            build();
+            if (!ok) {
+                showWarning(QStringLiteral("DATA NOT LOADED: ") + p.lastError(), this);
+            }
+        });
 }
 
 void EnterNumber::build() {
     const CommonProvider& p = provider();
     // Until the fresh load, what an earlier visit left in the state is not shown.
-    if (!m_ready || p.isUserLoading) {
+    if (!m_ready) {
         m_pages->setCurrentWidget(m_loading);
         return;
     }
@@ -149,6 +168,6 @@ void EnterNumber::proceed() {
         return;
     }
     m_field->hideSuggestions();
-    p.getselecteduser();
+    p.lookupselecteduser();
     routes().gotoinstructionpage();
 }

@@ -28,5 +28,5 @@ class EnterNumber : public Screen {
     QWidget* m_content;
     SearchField* m_field;
     ElidedText* m_name;
-    bool m_ready = false;  // the fresh load has started
+    bool m_ready = false;  // the fresh load is done
 };

@@ -69,6 +69,7 @@ void ProgressPopup::setProgress(qint64 done, qint64 total) {
 
 void ProgressPopup::setLine(const QString& text) {
     m_line->setText(text);
+    emit progressed(text, percent());
 }
 
 void ProgressPopup::setCancellable(bool cancellable) {

@@ -34,6 +34,8 @@ class ProgressPopup : public QWidget {
 
   signals:
     void cancelled();
+    // The line and the bar changed: what the pop-up shows now.
+    void progressed(const QString& line, int percent);
 
   private:
     explicit ProgressPopup(const QString& title);
