@@ -87,7 +87,8 @@ int failWith(CliIO& io, const QString& message);
 int usageError(CliIO& io, const QString& message);
 
 // A screen's notice ("QUESTIONNAIRE NOT UPLOADED: the reason") as this program
-// words a failure: the reason alone, after "nothing was imported: ".
+// words a failure: the reason alone, after "nothing was imported: " unless the reason
+// ends by saying that itself.
 QString notImported(const QString& notice);
 
 // One value of a tab-separated line, escaped as TsvWriter writes it (see there).

@@ -128,7 +128,13 @@ std::optional<UserList> readAllSoldiers(CommonProvider& provider, CliIO& io) {
 
 QString notImported(const QString& notice) {
     static const QRegularExpression heading(QStringLiteral("^[A-Z][A-Z ]*: "));
-    return QStringLiteral("nothing was imported: ") + QString(notice).remove(heading);
+    const QString reason = QString(notice).remove(heading);
+    // A reason that says so itself ("row 3: a quoted cell is never closed; nothing
+    // imported") is not told twice.
+    if (reason.endsWith(QLatin1String("nothing imported"))) {
+        return reason;
+    }
+    return QStringLiteral("nothing was imported: ") + reason;
 }
 
 QString tsvField(const QString& value) {

@@ -323,7 +323,7 @@ void TestAuditScreen::loginAndLogoutRecorded() {
 
 void TestAuditScreen::lockReleaseRecorded() {
     UiHarness h;
-    QVERIFY(Passwords::set(Passwords::Secret::User, "u-pass"));
+    QVERIFY(Passwords::set(Passwords::Secret::User, "user-pass"));
     CommonProvider& p = h.provider();
     QVERIFY(p.insertdata(Schema::Users, {{"army_no", "15512345A"},
                                          {"name", "RAM SINGH"},
@@ -351,7 +351,7 @@ void TestAuditScreen::lockReleaseRecorded() {
     typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("wrong"));
     click(gate, QStringLiteral("NEXT"));
     QCOMPARE(scalar(p, QStringLiteral("SELECT count(*) FROM AuditLog")).toLongLong(), before);
-    typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("u-pass"));
+    typeInto(gate, QStringLiteral("PASSWORD"), QStringLiteral("user-pass"));
     click(gate, QStringLiteral("NEXT"));
     QCOMPARE(lastEntry(p), QStringLiteral("user|RESPONDENT LOCK RELEASED|15512345A|bn 5 RAJ RIF"));
 }

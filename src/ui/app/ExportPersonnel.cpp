@@ -34,5 +34,6 @@ void saveAllPersonnel(QWidget* screen, CommonProvider& provider, const QString& 
             if (ok) {
                 showsuccess(success, screen);
             }
-        });
+        },
+        true);  // the audit log records the export once the file is written
 }

@@ -635,7 +635,8 @@ void DataPage::saveSubscales() {
             if (ok) {
                 showsuccess(QStringLiteral("SUBSCALES SAVED SUCCESSFULLY"), this);
             }
-        });
+        },
+        true);  // the audit log records the export once the file is written
 }
 
 void DataPage::importData() {
