@@ -166,6 +166,11 @@ void TestAuditScreen::pagesNewestFirst() {
     QCOMPARE(shownIds(page), (QList<qint64>{5, 4, 3, 2, 1}));
     QCOMPARE(countLine(page), QStringLiteral("25 Out Of 25"));
     QVERIFY(!visible(page, QStringLiteral("Next")));
+    // Nothing lies beyond the last page, however Next is asked for.
+    page->nextPage();
+    UiHarness::settle();
+    QCOMPARE(shownIds(page), (QList<qint64>{5, 4, 3, 2, 1}));
+    QCOMPARE(countLine(page), QStringLiteral("25 Out Of 25"));
     click(page, QStringLiteral("Prev"));
     QVERIFY(waitForPage(page));
     QCOMPARE(shownIds(page), (QList<qint64>{15, 14, 13, 12, 11, 10, 9, 8, 7, 6}));

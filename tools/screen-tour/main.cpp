@@ -32,6 +32,7 @@
 #include "app/AppWindow.h"
 #include "app/Providers.h"
 #include "app/Screen.h"
+#include "screens/AuditLogPage.h"
 #include "screens/Chartpage.h"
 #include "screens/CriteriaEVALUATION.h"
 #include "screens/DataPage.h"
@@ -422,6 +423,30 @@ class Tour {
         closePopups();
     }
 
+    void adminAudit() {
+        std::printf("administrator, audit log:\n");
+        m_p.usertype = QStringLiteral("admin");
+        routes().gotodashboard(1);
+        routes().gotoauditlog();
+        auto* log = screenAs<AuditLogPage>(QStringLiteral("AuditLogPage"));
+        if (!log) {
+            return;
+        }
+        shot(QStringLiteral("17-audit-log"));
+        log->nextPage();
+        settle();
+        shot(QStringLiteral("17-audit-log-next"));
+        log->verifyLog();
+        for (int guard = 0; guard < 150 && log->isVerifying(); ++guard) {
+            wait(100);
+        }
+        settle();
+        shot(QStringLiteral("18-audit-log-verified"));
+        closePopups();
+        routes().back();
+        settle();
+    }
+
     void jcoRoad() {
         std::printf("senior JCO:\n");
         m_p.usertype = QStringLiteral("jco");
@@ -470,8 +495,8 @@ int main(int argc, char* argv[]) {
     QStringList roads = args.mid(1);
     if (roads.isEmpty()) {
         roads = {QStringLiteral("shell"), QStringLiteral("admin-data"),
-                 QStringLiteral("admin-questionnaire"), QStringLiteral("operator"),
-                 QStringLiteral("jco")};
+                 QStringLiteral("admin-questionnaire"), QStringLiteral("admin-audit"),
+                 QStringLiteral("operator"), QStringLiteral("jco")};
     }
 
     Providers providers;
@@ -489,6 +514,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("set-passwords"), [&] { tour.setPasswords(); }},
         {QStringLiteral("admin-data"), [&] { tour.adminData(); }},
         {QStringLiteral("admin-questionnaire"), [&] { tour.adminQuestionnaire(); }},
+        {QStringLiteral("admin-audit"), [&] { tour.adminAudit(); }},
         {QStringLiteral("operator"), [&] { tour.operatorRoad(); }},
         {QStringLiteral("jco"), [&] { tour.jcoRoad(); }},
     };

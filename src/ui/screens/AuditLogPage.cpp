@@ -167,8 +167,9 @@ void AuditLogPage::previousPage() {
 
 void AuditLogPage::nextPage() {
     const QList<AuditLog::Entry>& shown = m_model->entries();
-    if (shown.isEmpty() || m_loading) {
-        return;
+    if (shown.isEmpty() || m_loading ||
+        qint64(m_pageIndex) * RosterRules::kPageSize + shown.size() >= m_total) {
+        return;  // nothing older than this page
     }
     // Newest first: the next page holds the entries numbered below the last one here.
     m_bounds.resize(m_pageIndex + 1);
