@@ -387,6 +387,10 @@ class Tour {
                 break;
             }
         }
+        // The roster reads only its page: any number the screen offers will do then.
+        if (armyNo.isEmpty() && !provider().armyNoList.isEmpty()) {
+            armyNo = provider().armyNoList.constFirst();
+        }
         provider().enterarynoctr.setText(armyNo);
         shot(QStringLiteral("50-army-number"));
         enter->proceed();
