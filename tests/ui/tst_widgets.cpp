@@ -24,6 +24,7 @@
 #include "widgets/Buttonwithgradient.h"
 #include "widgets/CellShape.h"
 #include "widgets/ChildPopup.h"
+#include "widgets/ColumnFit.h"
 #include "widgets/ConfirmationDialog.h"
 #include "widgets/CustomDropdown.h"
 #include "widgets/DataCellDelegate.h"
@@ -127,6 +128,9 @@ class TestWidgets : public QObject {
     void datePickerMonthsHaveThreeLetters();
     void datePickerSeam();
     void datePickerYearEditorInTheProgramsColours();
+
+    void twoLineWidth_data();
+    void twoLineWidth();
 };
 
 void TestWidgets::hexColor_data() {
@@ -1014,6 +1018,40 @@ void TestWidgets::datePickerYearEditorInTheProgramsColours() {
     });
     pickDate(&screen.window, QDate(2021, 8, 5), QDate(1950, 8, 1), QDate(2050, 8, 1));
     QCOMPARE(topmostPopup(&screen.window), nullptr);
+}
+
+// The narrowest two-line break of a text, against every break measured whole; and the
+// widest of several texts, repeated and shorter ones among them.
+void TestWidgets::twoLineWidth_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one word") << "PENDING";
+    QTest::newRow("two words") << "NORMAL STRESS";
+    QTest::newRow("three words") << "EXAM LEFT IN";
+    QTest::newRow("long word first") << "Supercalifragilistic a b";
+    QTest::newRow("long word last") << "a b Supercalifragilistic";
+    QTest::newRow("blanks around and between") << "  Ghar   banane ka\tloan hai  ";
+    QTest::newRow("a free text") << "More Than 3. Bahan ki shaadi ka loan hai, thoda mushkil ho "
+                                    "raha hai aur ghar ki chhat bhi tootii hai";
+    QTest::newRow("empty") << "";
+}
+
+void TestWidgets::twoLineWidth() {
+    QFETCH(QString, text);
+    const QFont font = Semibold::makeFont(12);
+    const QFontMetrics metrics(font);
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int expected = metrics.horizontalAdvance(words.join(QLatin1Char(' ')));
+    for (qsizetype split = 1; split < words.size(); ++split) {
+        expected = std::min(
+            expected, std::max(metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' '))),
+                               metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')))));
+    }
+    QCOMPARE(ColumnFit::twoLineWidth(text, font), expected);
+    // Asked again (measured widths are kept), and as the widest of a list holding it
+    // twice beside a narrower text.
+    QCOMPARE(ColumnFit::twoLineWidth(text, font), expected);
+    QCOMPARE(ColumnFit::widestTwoLines({QStringLiteral("a"), text, text}, font),
+             std::max(expected, metrics.horizontalAdvance(QStringLiteral("a"))));
 }
 
 QTEST_MAIN(TestWidgets)

@@ -1,14 +1,49 @@
 #include "ColumnFit.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
 #include <numeric>
 
 namespace ColumnFit {
 
 namespace {
+
+// Widths of texts already measured, by font: a table is fitted again at every filter
+// change and resize, mostly with the same words, and shaping text is what fitting
+// costs. Each thread keeps its own; a font's list is emptied when it grows large.
+class Advances {
+  public:
+    explicit Advances(const QFont& font) : m_metrics(font), m_known(known()[font.key()]) {}
+
+    int of(const QString& text) {
+        if (const auto it = m_known.constFind(text); it != m_known.cend()) {
+            return *it;
+        }
+        if (m_known.size() >= kMostKnown) {
+            m_known.clear();
+        }
+        const int width = m_metrics.horizontalAdvance(text);
+        m_known.insert(text, width);
+        return width;
+    }
+
+  private:
+    static constexpr qsizetype kMostKnown = 50000;
+    // A map: its entries stay where they are while others are added.
+    static std::map<QString, QHash<QString, int>>& known() {
+        thread_local std::map<QString, QHash<QString, int>> byFont;
+        return byFont;
+    }
+
+    QFontMetrics m_metrics;
+    QHash<QString, int>& m_known;
+};
 
 // Shares `amount` out in proportion to `shares` (whole pixels, the remainder to the
 // first columns), none where the share is 0.
@@ -127,52 +162,84 @@ QList<int> widths(const QList<Column>& columns, int available) {
 
 int widestWord(const QStringList& texts, const QFont& font) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QFontMetrics metrics(font);
+    Advances advances(font);
     int widest = 0;
     for (const QString& text : texts) {
         for (const QString& word : text.split(blanks, Qt::SkipEmptyParts)) {
-            widest = std::max(widest, metrics.horizontalAdvance(word));
+            widest = std::max(widest, advances.of(word));
         }
     }
     return widest;
 }
 
 int widestLine(const QStringList& texts, const QFont& font) {
-    const QFontMetrics metrics(font);
+    Advances advances(font);
     int widest = 0;
     for (const QString& text : texts) {
         for (const QString& line : text.split(QLatin1Char('\n'))) {
-            widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+            widest = std::max(widest, advances.of(line.trimmed()));
         }
     }
     return widest;
 }
 
 int twoLineWidth(const QString& text, const QFont& font) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = text.simplified().split(blanks, Qt::SkipEmptyParts);
-    const QFontMetrics metrics(font);
+    Advances advances(font);
+    const QString simple = text.simplified();
+    const QStringList words = simple.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() < 2) {
-        return metrics.horizontalAdvance(text.simplified());
+        return advances.of(simple);
     }
-    int best = metrics.horizontalAdvance(words.join(QLatin1Char(' ')));
-    for (qsizetype split = 1; split < words.size(); ++split) {
-        const int first = metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' ')));
-        const int second = metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')));
+    // Where the two lines come nearest in width, told from the words' widths: the first
+    // line grows and the second shrinks with each word moved, so the best break lies
+    // where they cross. The breaks around it are then measured as they are drawn.
+    const int space = advances.of(QStringLiteral(" "));
+    QList<int> upTo{0};  // the width of the first i words on one line
+    for (const QString& word : words) {
+        upTo << upTo.constLast() + (upTo.size() > 1 ? space : 0) + advances.of(word);
+    }
+    const qsizetype count = words.size();
+    qsizetype crossing = 1;
+    int nearest = INT_MAX;
+    for (qsizetype split = 1; split < count; ++split) {
+        const int second = upTo[count] - upTo[split] - space;
+        const int wider = std::max(upTo[split], second);
+        if (wider < nearest) {
+            nearest = wider;
+            crossing = split;
+        }
+    }
+    int best = advances.of(simple);
+    for (qsizetype split = std::max<qsizetype>(1, crossing - 1);
+         split <= std::min(count - 1, crossing + 1); ++split) {
+        const int first = advances.of(words.mid(0, split).join(QLatin1Char(' ')));
+        const int second = advances.of(words.mid(split).join(QLatin1Char(' ')));
         best = std::min(best, std::max(first, second));
     }
     return best;
 }
 
 int widestTwoLines(const QStringList& texts, const QFont& font) {
+    Advances advances(font);
+    QSet<QString> measured;
     int widest = 0;
     for (const QString& text : texts) {
+        if (measured.contains(text)) {
+            continue;
+        }
+        measured.insert(text);
+        // Two lines are never wider than one: a text no wider than the widest so far
+        // on one line changes nothing.
+        if (advances.of(text.simplified()) <= widest) {
+            continue;
+        }
         widest = std::max(widest, twoLineWidth(text, font));
     }
     return widest;
 }
 
-int widthForLines(const QString& text, const QFont& font, int lines) {
+// widthForLines, worked out.
+static int measuredWidthForLines(const QString& text, const QFont& font, int lines) {
     const QFontMetrics metrics(font);
     int low = widestWord({text}, font);
     int high = std::max(low, widestLine({text}, font));
@@ -189,5 +256,21 @@ int widthForLines(const QString& text, const QFont& font, int lines) {
     }
     return high;
 }
+
+int widthForLines(const QString& text, const QFont& font, int lines) {
+    // Headings are fitted again and again in the same few fonts.
+    thread_local QHash<QString, int> known;
+    const QString key = font.key() + QChar(0x1F) + QString::number(lines) + QChar(0x1F) + text;
+    if (const auto it = known.constFind(key); it != known.cend()) {
+        return *it;
+    }
+    if (known.size() >= 10000) {
+        known.clear();
+    }
+    const int width = measuredWidthForLines(text, font, lines);
+    known.insert(key, width);
+    return width;
+}
+
 
 }  // namespace ColumnFit
