@@ -153,6 +153,8 @@ class TestLayoutRules : public QObject {
     void minimumWindowFollowsTheScreen();
     void scaledScreenKeepsControlsReachable_data();
     void scaledScreenKeepsControlsReachable();
+    void setPasswordsRolesWhole_data();
+    void setPasswordsRolesWhole();
 };
 
 void TestLayoutRules::headingsAndValuesWhole_data() {
@@ -493,6 +495,36 @@ void TestLayoutRules::scaledScreenKeepsControlsReachable() {
                                 .arg(inWindow(control).y())
                                 .arg(control->width())
                                 .arg(control->height())));
+    }
+}
+
+// The names of the roles on SET PASSWORDS, "QUESTIONNAIRE" the longest, each on one
+// line at the smallest window and at the usual ones.
+void TestLayoutRules::setPasswordsRolesWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x640") << QSize(1024, 640);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void TestLayoutRules::setPasswordsRolesWhole() {
+    QFETCH(QSize, size);
+    UiHarness h;
+    h.window.resize(size);
+    h.routes().gotoSetPasswords();
+    QVERIFY(h.waitForScreen(QStringLiteral("SetPasswordsScreen")));
+    UiHarness::settle();
+    const QStringList names{"USER", "ADMIN", "JCO", "QUESTIONNAIRE"};
+    QList<ElidedText*> roles;
+    for (ElidedText* text : h.current()->findChildren<ElidedText*>()) {
+        if (names.contains(text->text())) {
+            roles << text;
+        }
+    }
+    QCOMPARE(roles.size(), 4);
+    for (const ElidedText* role : roles) {
+        const QStringList lines = role->linesFor(role->width());
+        QVERIFY2(lines == QStringList{role->text()}, qPrintable(lines.join(" | ")));
     }
 }
 

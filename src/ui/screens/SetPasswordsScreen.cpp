@@ -1,5 +1,6 @@
 #include "SetPasswordsScreen.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -67,7 +68,11 @@ SetPasswordsScreen::SetPasswordsScreen(AppRoutes& routes)
             continue;
         }
         const QString upper = pair.role.toUpper();
-        grid->addWidget(new Semibold(upper, {.size = 16, .start = true}, panel), row, 0);
+        auto* label = new Semibold(upper, {.size = 16, .start = true}, panel);
+        label->setObjectName(QStringLiteral("role"));
+        // One word: never broken over two lines, however narrow the window.
+        label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(upper) + 2);
+        grid->addWidget(label, row, 0);
         auto* first = new InputFormField(&pair.first, upper + QStringLiteral(" PASSWORD"),
                                          {.obscureText = true}, panel);
         first->setObjectName(pair.role + QStringLiteral("Password"));
