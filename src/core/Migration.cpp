@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "AuditLog.h"
+#include "DatabaseFile.h"
 #include "History.h"
 #include "Log.h"
 #include "PlainErrors.h"
@@ -177,6 +178,13 @@ QString bringUpToDate(SQLite::Database& database) {
             qCDebug(lcDiag) << "bringing the database from schema" << stored << "to"
                             << currentVersion();
             applySteps(database, stored);
+        }
+        // Another program may have renamed another database over this one meanwhile:
+        // then nothing of it is stored, in either file.
+        if (DatabaseFile::replaced(database.getHandle())) {
+            database.exec("ROLLBACK");
+            qCWarning(lcDiag) << "migration rolled back: the database file was replaced";
+            return DatabaseFile::ReplacedWhileSaving;
         }
         database.exec("COMMIT");
         return {};

@@ -1,14 +1,18 @@
 // Screening history: the schema brought up to date, every completed examination and
 // review kept, history that follows a soldier's row, merging it, and who is due.
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTimeZone>
+#include <cstdio>
 
 #include "Bootstrap.h"
 #include "CommonProvider.h"
+#include "DatabaseFile.h"
 #include "History.h"
 #include "Migration.h"
 #include "Schema.h"
@@ -119,6 +123,7 @@ class TestHistory : public QObject {
   private slots:
     void migratesTodaysDatabase();
     void migratesOnItsOwnConnection();
+    void migrationOfAReplacedFileStoresNothing();
     void newDatabaseAtCurrentVersion();
     void newerVersionRefusedUntouched();
     void failedMigrationStoresNothing();
@@ -224,6 +229,34 @@ void TestHistory::migratesOnItsOwnConnection() {
     const QByteArray before = fileBytes(path);
     QVERIFY(bringFileUpToDate(path).contains(QStringLiteral("newer than this version")));
     QCOMPARE(fileBytes(path), before);
+}
+
+// Another database renamed over the file after the program opened it: the migration
+// stores nothing, neither in the file it opened nor in the one now at its name, and
+// says why.
+void TestHistory::migrationOfAReplacedFileStoresNothing() {
+    TempHome home;
+    const QString path = fixtureCopy(home);
+    const QString opened = home.path() + QStringLiteral("/opened.db");
+    // A second name for the file the program opens, to read it after the replacement.
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(opened).constData()),
+             0);
+    const QString other = home.path() + QStringLiteral("/other.db");
+    QVERIFY(QFile::copy(path, other));
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE, 0, DatabaseFile::vfsName());
+    QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+             0);
+    const QByteArray replacement = fileBytes(path);
+
+    // SQLite finds it when the first write begins; one found later is found before the
+    // commit. Either way the operator reads that the file was replaced.
+    const QString refused = Migration::bringUpToDate(db);
+    QVERIFY2(refused.contains(QStringLiteral("replaced")), qPrintable(refused));
+    QCOMPARE(Migration::storedVersion(db), 0);
+    QVERIFY(sqlite3_get_autocommit(db.getHandle()));
+    QCOMPARE(fileBytes(path), replacement);
+    SQLite::Database first(opened.toStdString(), SQLite::OPEN_READONLY);
+    QCOMPARE(Migration::storedVersion(first), 0);
 }
 
 void TestHistory::newDatabaseAtCurrentVersion() {
