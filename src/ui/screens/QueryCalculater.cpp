@@ -1,5 +1,7 @@
 #include "QueryCalculater.h"
 
+#include <functional>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -35,11 +37,13 @@ QueryCalculater::QueryCalculater(CommonProvider& provider, QWidget* parent)
     column->addWidget(divider);
 
     // Each choice is stored first, then the cascade narrows the choices after it.
-    const auto choose = [this](QString CommonProvider::*selection, void (CommonProvider::*step)()) {
-        return [this, selection, step](const QString& value) {
+    // (The step is a plain function object: GCC 12 under AddressSanitizer mishandled a
+    // pointer to a member function captured here.)
+    const auto choose = [this](QString CommonProvider::*selection, std::function<void()> step) {
+        return [this, selection, step = std::move(step)](const QString& value) {
             m_provider.*selection = value;
             if (step) {
-                (m_provider.*step)();
+                step();
             } else {
                 m_provider.notifyListeners();
             }
@@ -47,22 +51,22 @@ QueryCalculater::QueryCalculater(CommonProvider& provider, QWidget* parent)
     };
     m_bn = new CustomDropdown(
         p.selectedBnFilter, p.bnFilterOptions,
-        choose(&CommonProvider::selectedBnFilter, &CommonProvider::getfilterbybn),
+        choose(&CommonProvider::selectedBnFilter, [this] { m_provider.getfilterbybn(); }),
         QStringLiteral(" BN"));
     m_coy = new CustomDropdown(
         p.selectedCoyFilter, p.coyFilterOptions,
-        choose(&CommonProvider::selectedCoyFilter, &CommonProvider::getfilterbycoy),
+        choose(&CommonProvider::selectedCoyFilter, [this] { m_provider.getfilterbycoy(); }),
         QStringLiteral(" COY/SQN/BTY"));
     m_rank = new CustomDropdown(
         p.selectedRankFilter, p.rankFilterOptions,
-        choose(&CommonProvider::selectedRankFilter, &CommonProvider::getfilterbyrank),
+        choose(&CommonProvider::selectedRankFilter, [this] { m_provider.getfilterbyrank(); }),
         QStringLiteral(" RANK"));
     m_service = new CustomDropdown(
         p.selectedServiceFilter, p.serviceFilterOptions,
-        choose(&CommonProvider::selectedServiceFilter, &CommonProvider::getfilterbyservice),
+        choose(&CommonProvider::selectedServiceFilter, [this] { m_provider.getfilterbyservice(); }),
         QStringLiteral(" SERVICE"));
     m_criteria = new CustomDropdown(p.selectedCriteriaFilter, p.userCategoryList,
-                                    choose(&CommonProvider::selectedCriteriaFilter, nullptr),
+                                    choose(&CommonProvider::selectedCriteriaFilter, {}),
                                     QStringLiteral(" CRITERIA"));
     for (CustomDropdown* dropdown : {m_bn, m_coy, m_rank, m_service, m_criteria}) {
         column->addWidget(labelledDropdown(dropdown, kFieldWidth, this), 0, Qt::AlignHCenter);
