@@ -252,8 +252,7 @@ int runCommandLine(const QList<Command>& table, const QStringList& args, CliIO& 
         commandArgs.removeAt(at);
         status = runCommand(*command, commandArgs, io);
     } else if (args[at].startsWith(QLatin1Char('-'))) {
-        status = usageError(
-            io, QStringLiteral("unknown option \"%1\"").arg(args[at]));
+        status = usageError(io, QStringLiteral("unknown option \"%1\"").arg(args[at]));
     } else {
         status = usageError(io, QStringLiteral("unknown command \"%1\"").arg(args[at]));
     }

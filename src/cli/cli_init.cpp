@@ -7,10 +7,10 @@
 Command initCommand() {
     Command c;
     c.name = QStringLiteral("init");
-    c.summary =
-        QStringLiteral("Create the database, with the questionnaire and the score categories, when "
-                       "it is missing (the only command that creates one), or open it; print its "
-                       "path.");
+    c.summary = QStringLiteral(
+        "Create the database, with the questionnaire and the score categories, when "
+        "it is missing (the only command that creates one), or open it; print its "
+        "path.");
     c.database = DatabaseUse::Creates;
     c.run = [](const QCommandLineParser& parser, CliIO& io) {
         CommonProvider provider;

@@ -137,24 +137,24 @@ bool CommonProvider::savesubscalesofall(const QString& folder) {
     }
     options.bands = jcoReviewBands;
     qint64 rowsWritten = 0;  // for the audit log's entry
-    return writeExport(
-        folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
-        QStringLiteral("BREVANE-SUBSCALES.csv"),
-        [&](ExportFiles::Writer& out) {
-            Csv::writeRow(out, Subscales::headers());
-            try {
-                SubscalesStream::forEachRow(*database, options, [&](const QStringList& cells) {
-                    Csv::writeRowSeparator(out);
-                    Csv::writeRow(out, cells);
-                    ++rowsWritten;
-                    return !out.failed();
-                });
-            } catch (const std::exception& e) {
-                out.fail(PlainErrors::reason(e));
-            }
-        },
-        QStringLiteral("subscales file of every soldier"),
-        {AuditLog::Action::SubscalesExported, &rowsWritten, {}});
+    return writeExport(folder, ExportFiles::timestamp(QDateTime::currentDateTime()),
+                       QStringLiteral("BREVANE-SUBSCALES.csv"),
+                       [&](ExportFiles::Writer& out) {
+                           Csv::writeRow(out, Subscales::headers());
+                           try {
+                               SubscalesStream::forEachRow(*database, options,
+                                                           [&](const QStringList& cells) {
+                                                               Csv::writeRowSeparator(out);
+                                                               Csv::writeRow(out, cells);
+                                                               ++rowsWritten;
+                                                               return !out.failed();
+                                                           });
+                           } catch (const std::exception& e) {
+                               out.fail(PlainErrors::reason(e));
+                           }
+                       },
+                       QStringLiteral("subscales file of every soldier"),
+                       {AuditLog::Action::SubscalesExported, &rowsWritten, {}});
 }
 
 UserPtr CommonProvider::findsoldier(const QString& armyNo, const QString& bn) {

@@ -239,8 +239,7 @@ void TestHistory::migrationOfAReplacedFileStoresNothing() {
     const QString path = fixtureCopy(home);
     const QString opened = home.path() + QStringLiteral("/opened.db");
     // A second name for the file the program opens, to read it after the replacement.
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(opened).constData()),
-             0);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(opened).constData()), 0);
     const QString other = home.path() + QStringLiteral("/other.db");
     QVERIFY(QFile::copy(path, other));
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE, 0, DatabaseFile::vfsName());

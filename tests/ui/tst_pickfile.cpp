@@ -1,12 +1,12 @@
 // The upload of a personnel file from a screen: the file dialog, the progress
 // pop-up with CANCEL for a large file, and what the operator is told.
+#include <sys/stat.h>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <sys/stat.h>
 
 #include "CommonProvider.h"
 #include "Csv.h"
@@ -99,19 +99,19 @@ struct ProgressWatch {
     int noticeDuration = 0;
 
     ProgressWatch(ProgressPopup* popup, QWidget* window) {
-        QObject::connect(popup, &ProgressPopup::progressed, popup,
-                         [this, window](const QString& line, int percent) {
-                             lines << line;
-                             percents << percent;
-                             const NoticeBar* bar = NoticeBar::of(window);
-                             if (!bar->text().isEmpty() &&
-                                 (noticesWhileShown.isEmpty() ||
-                                  noticesWhileShown.last() != bar->text())) {
-                                 noticesWhileShown << bar->text();
-                                 noticeColour = bar->colour();
-                                 noticeDuration = bar->currentDuration();
-                             }
-                         });
+        QObject::connect(
+            popup, &ProgressPopup::progressed, popup,
+            [this, window](const QString& line, int percent) {
+                lines << line;
+                percents << percent;
+                const NoticeBar* bar = NoticeBar::of(window);
+                if (!bar->text().isEmpty() &&
+                    (noticesWhileShown.isEmpty() || noticesWhileShown.last() != bar->text())) {
+                    noticesWhileShown << bar->text();
+                    noticeColour = bar->colour();
+                    noticeDuration = bar->currentDuration();
+                }
+            });
     }
 };
 

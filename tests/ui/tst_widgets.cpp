@@ -1042,9 +1042,10 @@ void TestWidgets::twoLineWidth() {
     const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     int expected = metrics.horizontalAdvance(words.join(QLatin1Char(' ')));
     for (qsizetype split = 1; split < words.size(); ++split) {
-        expected = std::min(
-            expected, std::max(metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' '))),
-                               metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')))));
+        expected =
+            std::min(expected,
+                     std::max(metrics.horizontalAdvance(words.mid(0, split).join(QLatin1Char(' '))),
+                              metrics.horizontalAdvance(words.mid(split).join(QLatin1Char(' ')))));
     }
     QCOMPARE(ColumnFit::twoLineWidth(text, font), expected);
     // Asked again (measured widths are kept), and as the widest of a list holding it

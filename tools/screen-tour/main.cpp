@@ -498,9 +498,12 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(folder);
     QStringList roads = args.mid(1);
     if (roads.isEmpty()) {
-        roads = {QStringLiteral("shell"), QStringLiteral("admin-data"),
-                 QStringLiteral("admin-questionnaire"), QStringLiteral("admin-audit"),
-                 QStringLiteral("operator"), QStringLiteral("jco")};
+        roads = {QStringLiteral("shell"),
+                 QStringLiteral("admin-data"),
+                 QStringLiteral("admin-questionnaire"),
+                 QStringLiteral("admin-audit"),
+                 QStringLiteral("operator"),
+                 QStringLiteral("jco")};
     }
 
     Providers providers;

@@ -98,20 +98,20 @@ Dataaddpopup::Dataaddpopup(CommonProvider& provider, UserPtr soldier, QWidget* p
         &p.nameCtrl, QStringLiteral("NAME"),
         {.validator = requiredField(QStringLiteral("PLEASE ENTER NAME")), .messageLines = 1});
     name->setObjectName(QStringLiteral("nameCtrl"));
-    m_armyNo = new SearchField(
-        &p.armyNoCtrl, QStringLiteral("ARMY NO"), p.existingArmyNos,
-        {.inputFormatter = {InputFilters::removeBlanks()},
-         .validator =
-             [this](const QString& text) {
-                 const std::optional<QString> message =
-                     RosterRules::armyNoMessage(text, isAddMode(), m_provider.existingArmyNos);
-                 // The list may still be on its way: the table itself is asked too.
-                 if (!message && isAddMode() && m_provider.armynoinuse(text)) {
-                     return RosterRules::armyNoMessage(text, true, {text});
-                 }
-                 return message;
-             },
-         .messageLines = 1});
+    m_armyNo =
+        new SearchField(&p.armyNoCtrl, QStringLiteral("ARMY NO"), p.existingArmyNos,
+                        {.inputFormatter = {InputFilters::removeBlanks()},
+                         .validator =
+                             [this](const QString& text) {
+                                 const std::optional<QString> message = RosterRules::armyNoMessage(
+                                     text, isAddMode(), m_provider.existingArmyNos);
+                                 // The list may still be on its way: the table itself is asked too.
+                                 if (!message && isAddMode() && m_provider.armynoinuse(text)) {
+                                     return RosterRules::armyNoMessage(text, true, {text});
+                                 }
+                                 return message;
+                             },
+                         .messageLines = 1});
     m_armyNo->setObjectName(QStringLiteral("armyNoCtrl"));
     auto* coy =
         new InputFormField(&p.coyCtrl, QStringLiteral("COY/SQN/BTY"),

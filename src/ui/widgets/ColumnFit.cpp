@@ -272,5 +272,4 @@ int widthForLines(const QString& text, const QFont& font, int lines) {
     return width;
 }
 
-
 }  // namespace ColumnFit
