@@ -253,76 +253,131 @@ std::optional<double> readNumber(QStringView text) {
     return negative ? -value : value;
 }
 
-ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
-                           const QList<CriteriaListmodal>& rows) {
-    ScoreLabels result;
-    result.labels.reserve(users.size());
+struct ScoreClassifier::State {
+    State(ScoreVariant v, const QList<CriteriaListmodal>& r)
+        : variant(v),
+          rows(r),
+          buildsCategories(v != ScoreVariant::DataPage),
+          emptyRowsLabel(v == ScoreVariant::DataPage ? NoRowsLabel : QStringLiteral("")) {
+        prepared.reserve(r.size());
+        for (const CriteriaListmodal& row : r) {
+            prepared.append({&row, readNumber(row.firstvalue), readNumber(row.secondvalue)});
+        }
+    }
+
+    ScoreVariant variant;
+    const QList<CriteriaListmodal>& rows;
+    QList<PreparedRow> prepared;
+    bool buildsCategories;
+    QString emptyRowsLabel;
     DistinctList invalid;
     DistinctList categories;
-
-    QList<PreparedRow> prepared;
-    prepared.reserve(rows.size());
-    for (const CriteriaListmodal& row : rows) {
-        prepared.append({&row, readNumber(row.firstvalue), readNumber(row.secondvalue)});
-    }
-    const bool buildsCategories = variant != ScoreVariant::DataPage;
-    const QString& emptyRowsLabel =
-        variant == ScoreVariant::DataPage ? NoRowsLabel : QStringLiteral("");
-
     SameTextMemo<ScoreMatch> matches;
-    for (const UserPtr& user : users) {
-        switch (examState(variant, *user)) {
-            case ExamState::NotGiven:
-                result.labels.append(ExamNotGiven);
-                if (buildsCategories) {
-                    categories.add(ExamNotGiven);
-                }
-                continue;
-            case ExamState::LeftMidway:
-                result.labels.append(ExamLeftMidway);
-                if (buildsCategories) {
-                    categories.add(ExamLeftMidway);
-                }
-                continue;
-            case ExamState::Scored:
-                break;
-        }
-        if (prepared.isEmpty()) {
-            result.labels.append(emptyRowsLabel);
-            continue;
-        }
-        const ScoreMatch& match =
-            matches.get(user->score, [&] { return matchScore(user->score, prepared, invalid); });
-        result.labels.append(match.label);
-        if (!match.ok || !buildsCategories) {
-            continue;
-        }
-        for (const QString* name : match.names) {
-            categories.add(*name);
-        }
-        if (variant == ScoreVariant::Dropdown) {
-            // The query calculator offers every category once any soldier has a score.
-            for (const CriteriaListmodal& row : rows) {
-                categories.add(row.name);
+    bool offersEveryRow = false;
+};
+
+ScoreClassifier::ScoreClassifier(ScoreVariant variant, const QList<CriteriaListmodal>& rows)
+    : m_state(std::make_unique<State>(variant, rows)) {}
+
+ScoreClassifier::~ScoreClassifier() = default;
+
+template <typename Take>
+void ScoreClassifier::visit(const UsersModal& soldier, Take take) {
+    State& s = *m_state;
+    switch (examState(s.variant, soldier)) {
+        case ExamState::NotGiven:
+            take(ExamNotGiven);
+            if (s.buildsCategories) {
+                s.categories.add(ExamNotGiven);
             }
+            return;
+        case ExamState::LeftMidway:
+            take(ExamLeftMidway);
+            if (s.buildsCategories) {
+                s.categories.add(ExamLeftMidway);
+            }
+            return;
+        case ExamState::Scored:
+            break;
+    }
+    if (s.prepared.isEmpty()) {
+        take(s.emptyRowsLabel);
+        return;
+    }
+    const ScoreMatch& match = s.matches.get(
+        soldier.score, [&] { return matchScore(soldier.score, s.prepared, s.invalid); });
+    take(match.label);
+    if (!match.ok || !s.buildsCategories) {
+        return;
+    }
+    for (const QString* name : match.names) {
+        s.categories.add(*name);
+    }
+    if (s.variant == ScoreVariant::Dropdown && !s.offersEveryRow) {
+        // The query calculator offers every category once any soldier has a score.
+        s.offersEveryRow = true;
+        for (const CriteriaListmodal& row : s.rows) {
+            s.categories.add(row.name);
         }
     }
+}
 
-    switch (variant) {
+std::optional<QString> ScoreClassifier::label(const UsersModal& soldier) {
+    std::optional<QString> label;
+    visit(soldier, [&](const auto& given) { label = given; });
+    return label;
+}
+
+void ScoreClassifier::count(const UsersModal& soldier) {
+    visit(soldier, [](const auto&) {});
+}
+
+ScoreLabels ScoreClassifier::finish() {
+    ScoreLabels result;
+    switch (m_state->variant) {
         case ScoreVariant::DataPage:
             break;
         case ScoreVariant::AllUsers:
-            result.categories = categories.take();
+            result.categories = m_state->categories.take();
             result.categories.prepend(CriteriaHeading);
             break;
         case ScoreVariant::Dropdown:
-            result.categories = categories.take();
+            result.categories = m_state->categories.take();
             if (!result.categories.isEmpty() && result.categories.constFirst() != CriteriaHeading) {
                 result.categories = eachOnce(QStringList{CriteriaHeading} + result.categories);
             }
             break;
     }
-    result.invalidNumbers = invalid.take();
+    result.invalidNumbers = m_state->invalid.take();
+    return result;
+}
+
+namespace {
+
+// The records lie hundreds of bytes apart: asking for the ones a few steps ahead
+// keeps a pass over a formation from waiting on memory at every soldier.
+void readAheadScores(const UserList& users, qsizetype i) {
+    constexpr qsizetype kAhead = 8;
+    if (i + kAhead < users.size()) {
+        const UsersModal* ahead = users[i + kAhead].get();
+        __builtin_prefetch(&ahead->score);
+        __builtin_prefetch(&ahead->ExamStatus);
+    }
+}
+
+}  // namespace
+
+ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
+                           const QList<CriteriaListmodal>& rows) {
+    ScoreClassifier classifier(variant, rows);
+    QList<std::optional<QString>> labels;
+    labels.reserve(users.size());
+    for (qsizetype i = 0; i < users.size(); ++i) {
+        readAheadScores(users, i);
+        labels.append(classifier.label(*users[i]));
+    }
+    ScoreLabels result = classifier.finish();
+    result.labels = std::move(labels);
     return result;
 }
 
@@ -334,29 +389,24 @@ void applyScoreLabels(const UserList& users, const ScoreLabels& result) {
     }
 }
 
-ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalculationModal>& bands) {
-    struct PreparedBand {
+struct ReviewLabeller::Bands {
+    struct Prepared {
         const JcoReviewCalculationModal* band;
         std::optional<double> lower;
         std::optional<double> upper;
     };
-    QList<PreparedBand> prepared;
-    prepared.reserve(bands.size());
-    for (const JcoReviewCalculationModal& band : bands) {
-        prepared.append({&band, readNumber(band.lower), readNumber(band.upper)});
-    }
-
-    ReviewLabels result;
-    result.labels.reserve(users.size());
+    QList<Prepared> prepared;
     DistinctList invalid;
-    const auto bandOf = [&](const QString& text) -> std::optional<QString> {
+    SameTextMemo<std::optional<QString>> memo;
+
+    std::optional<QString> compute(const QString& text) {
         const std::optional<double> review = readNumber(text);
         if (!review) {
             invalid.add(text);
             return std::nullopt;
         }
         std::optional<QString> label;
-        for (const PreparedBand& band : prepared) {
+        for (const Prepared& band : std::as_const(prepared)) {
             if (!band.lower) {
                 invalid.add(band.band->lower);
                 return std::nullopt;
@@ -373,14 +423,64 @@ ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalcula
             }
         }
         return label;
-    };
-    SameTextMemo<std::optional<QString>> reviews;
-    for (const UserPtr& user : users) {
-        const QString& review = user->jcoreview;
-        result.labels.append(reviews.get(review, [&] { return bandOf(review); }));
     }
-    result.invalidNumbers = invalid.take();
+};
+
+ReviewLabeller::ReviewLabeller(const QList<JcoReviewCalculationModal>& bands)
+    : m_bands(std::make_unique<Bands>()) {
+    m_bands->prepared.reserve(bands.size());
+    for (const JcoReviewCalculationModal& band : bands) {
+        m_bands->prepared.append({&band, readNumber(band.lower), readNumber(band.upper)});
+    }
+}
+
+ReviewLabeller::~ReviewLabeller() = default;
+
+const std::optional<QString>& ReviewLabeller::bandOf(const QString& review) {
+    return m_bands->memo.get(review, [&] { return m_bands->compute(review); });
+}
+
+void ReviewLabeller::label(UsersModal& soldier) {
+    const std::optional<QString>& band = bandOf(soldier.jcoreview);
+    QString& current = soldier.jcoCategory;
+    // Nearly every soldier keeps the very label he has; it is then not written again.
+    if (band && (band->constData() != current.constData() || band->size() != current.size())) {
+        current = *band;
+    }
+}
+
+QStringList ReviewLabeller::takeInvalid() {
+    return m_bands->invalid.take();
+}
+
+ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalculationModal>& bands) {
+    ReviewLabeller labeller(bands);
+    ReviewLabels result;
+    result.labels.reserve(users.size());
+    for (const UserPtr& user : users) {
+        result.labels.append(labeller.bandOf(user->jcoreview));
+    }
+    result.invalidNumbers = labeller.takeInvalid();
     return result;
+}
+
+QStringList labelReviews(const UserList& users, const QList<JcoReviewCalculationModal>& bands) {
+    // One pass, with no label per soldier held on the side: the data page labels a
+    // million soldiers again on every change of its filter.
+    ReviewLabeller labeller(bands);
+    constexpr qsizetype kAhead = 8;
+    const qsizetype n = users.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // The records lie hundreds of bytes apart: asking for the ones a few steps
+        // ahead keeps the pass from waiting on memory at every soldier.
+        if (i + kAhead < n) {
+            const UsersModal* ahead = users[i + kAhead].get();
+            __builtin_prefetch(&ahead->jcoreview);
+            __builtin_prefetch(&ahead->jcoCategory);
+        }
+        labeller.label(*users[i]);
+    }
+    return labeller.takeInvalid();
 }
 
 void applyReviewLabels(const UserList& users, const ReviewLabels& result) {

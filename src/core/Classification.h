@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 #include <optional>
 
 #include "Records.h"
@@ -52,6 +53,28 @@ struct ScoreLabels {
 // Labels every soldier of `users` against the category rows `rows`, in table order.
 ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
                            const QList<CriteriaListmodal>& rows);
+// The score category of each soldier, as classifyScores finds it, one soldier at a
+// time; finish() gives the categories and the texts that were no number.
+class ScoreClassifier {
+  public:
+    ScoreClassifier(ScoreVariant variant, const QList<CriteriaListmodal>& rows);
+    ~ScoreClassifier();
+    ScoreClassifier(const ScoreClassifier&) = delete;
+    ScoreClassifier& operator=(const ScoreClassifier&) = delete;
+
+    // No value: leave the soldier's label as it is.
+    std::optional<QString> label(const UsersModal& soldier);
+    // The soldier counted for the categories only.
+    void count(const UsersModal& soldier);
+    // `labels` stays empty.
+    ScoreLabels finish();
+
+  private:
+    template <typename Take>
+    void visit(const UsersModal& soldier, Take take);
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Writes the labels of `result` into the records of `users` (the same list).
 void applyScoreLabels(const UserList& users, const ScoreLabels& result);
@@ -65,6 +88,31 @@ struct ReviewLabels {
 ReviewLabels classifyReviews(const UserList& users, const QList<JcoReviewCalculationModal>& bands);
 
 void applyReviewLabels(const UserList& users, const ReviewLabels& result);
+
+// The band of each review, as classifyReviews finds it, one soldier at a time; a
+// text met before is not read again.
+class ReviewLabeller {
+  public:
+    explicit ReviewLabeller(const QList<JcoReviewCalculationModal>& bands);
+    ~ReviewLabeller();
+    ReviewLabeller(const ReviewLabeller&) = delete;
+    ReviewLabeller& operator=(const ReviewLabeller&) = delete;
+
+    // No value: no band can be told (the review or a bound is no number).
+    const std::optional<QString>& bandOf(const QString& review);
+    // Writes the band of `soldier`'s review into his jcoCategory, if there is one.
+    void label(UsersModal& soldier);
+    // The texts met that are no number, each once, in the order met.
+    QStringList takeInvalid();
+
+  private:
+    struct Bands;
+    std::unique_ptr<Bands> m_bands;
+};
+
+// classifyReviews and applyReviewLabels in one pass, for long lists; returns the
+// texts that are no number, as classifyReviews does.
+QStringList labelReviews(const UserList& users, const QList<JcoReviewCalculationModal>& bands);
 
 // What the self-evaluation cell shows: the label, or "NO CATEGORY" for a soldier
 // who has a readable score (as the data page sees it) that lies in no row of

@@ -108,19 +108,9 @@ std::optional<TapPopup> popupFor(const UsersModal& soldier, int column,
     }
 }
 
-UserList personnelFilter(const UserList& all, const QString& marital, bool notShape1Only) {
-    const bool anyMarital = marital == AllTypes;
-    if (anyMarital && !notShape1Only) {
-        return all;
-    }
-    UserList kept;
-    for (const UserPtr& soldier : all) {
-        if ((anyMarital || soldier->marital_staus == marital) &&
-            (!notShape1Only || soldier->med_cat == NotShape1)) {
-            kept.append(soldier);
-        }
-    }
-    return kept;
+bool keeps(const UsersModal& soldier, const QString& marital, bool notShape1Only) {
+    return (marital == AllTypes || soldier.marital_staus == marital) &&
+           (!notShape1Only || soldier.med_cat == NotShape1);
 }
 
 }  // namespace DataPageRules

@@ -65,9 +65,9 @@ struct TapPopup {
 std::optional<TapPopup> popupFor(const UsersModal& soldier, int column,
                                  const QList<CriteriaListmodal>& criteria = {});
 
-// The soldiers of `all`, in their order, whose marital status is `marital` (every
-// one for "ALL TYPE") and, with `notShape1Only`, whose medical category is "MED CAT".
-// Exact text comparisons.
-UserList personnelFilter(const UserList& all, const QString& marital, bool notShape1Only);
+// Whether the filter keeps `soldier`: his marital status is `marital` (every one for
+// "ALL TYPE") and, with `notShape1Only`, his medical category is "MED CAT". Exact
+// text comparisons.
+bool keeps(const UsersModal& soldier, const QString& marital, bool notShape1Only);
 
 }  // namespace DataPageRules

@@ -1,10 +1,13 @@
 #include "Disposal.h"
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <variant>
 
 namespace {
 
@@ -27,7 +30,8 @@ class Disposer {
     }
 
     // False when no thread can be had: the caller then frees the list itself.
-    bool take(UserList& list) {
+    template <typename List>
+    bool take(List& list) {
         const std::lock_guard lock(m_mutex);
         if (!m_thread.joinable()) {
             try {
@@ -41,6 +45,12 @@ class Disposer {
         return true;
     }
 
+    // Returns once every list handed over so far is freed.
+    void waitUntilDone() {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_doomed.empty() && !m_busy; });
+    }
+
   private:
     void run() {
         std::unique_lock lock(m_mutex);
@@ -49,17 +59,28 @@ class Disposer {
             if (m_doomed.empty()) {
                 return;
             }
-            UserList doomed = std::move(m_doomed.front());
+            Doomed doomed = std::move(m_doomed.front());
             m_doomed.pop_front();
+            m_busy = true;
             lock.unlock();
-            doomed = UserList();
+            doomed = Doomed();
+#ifdef __GLIBC__
+            // The memory of a formation goes back to the system, whichever thread
+            // allocated it: the next load may well run on another thread.
+            malloc_trim(0);
+#endif
             lock.lock();
+            m_busy = false;
+            m_done.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<UserList> m_doomed;
+    std::condition_variable m_done;
+    bool m_busy = false;
+    using Doomed = std::variant<std::monostate, UserList, QStringList>;
+    std::deque<Doomed> m_doomed;
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -77,4 +98,15 @@ void disposeInBackground(UserList list) {
         return;
     }
     disposer().take(list);
+}
+
+void disposeInBackground(QStringList list) {
+    if (list.size() < kWorthAThread || !list.isDetached()) {
+        return;
+    }
+    disposer().take(list);
+}
+
+void waitForDisposal() {
+    disposer().waitUntilDone();
 }

@@ -21,25 +21,29 @@ struct Questiondata {
 
 // A `Users` row: one soldier with his examination results and his review.
 struct UsersModal {
+    // The fields are in the order the passes over a whole formation read them, so that
+    // each pass touches as few of a record's cache lines as it can: the data page's
+    // filter and review bands first, then the score categories, then the calculator's
+    // and the chart's choices.
     std::optional<qint64> id;
-    QString rank;
-    QString name;
-    QString coy_sqn_bty;
-    QString bn;
-    QString service;
-    QString dt_of_indn;
-    QString med_cat;
-    QString leave;
     QString marital_staus;
-    QString army_no;
+    QString med_cat;
+    QString jcoreview = QStringLiteral("-1");
+    QString jcoCategory = QStringLiteral("PENDING");  // computed label, never stored
     QString score;
     QString ExamStatus;
     QString scoreCategory;  // computed label, never stored
-    QString suggestion;
-    QString jcoreview = QStringLiteral("-1");
-    QString jcoCategory = QStringLiteral("PENDING");  // computed label, never stored
-    QString jcoanswervalue;
+    QString bn;
+    QString coy_sqn_bty;
+    QString rank;
+    QString service;
     QString isjcoreview = QStringLiteral("0");
+    QString army_no;
+    QString name;
+    QString dt_of_indn;
+    QString leave;
+    QString suggestion;
+    QString jcoanswervalue;
     QString simcount;
     QString loancount;
     QString simcardstatus;

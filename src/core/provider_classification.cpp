@@ -78,9 +78,7 @@ bool CommonProvider::getscorevalue_for_dropdown(const UserList& list) {
 }
 
 bool CommonProvider::jcoreviewvalue(const UserList& list) {
-    const ReviewLabels result = classifyReviews(list, jcoReviewBands);
-    applyReviewLabels(list, result);
-    reportInvalidNumbers(result.invalidNumbers);
+    reportInvalidNumbers(labelReviews(list, jcoReviewBands));
     notifyListeners();
     return true;
 }

@@ -2,6 +2,7 @@
 // deletion of all personnel data.
 #include <limits>
 
+#include "Classification.h"
 #include "CommonProvider.h"
 #include "DataPageRules.h"
 #include "Log.h"
@@ -71,14 +72,42 @@ bool CommonProvider::getuserpage(int offset) {
 bool CommonProvider::merriageNcatFilter() {
     unfilteredView = false;
     notifyListeners();
-    finalUserList = DataPageRules::personnelFilter(allUsers, maritalFilter, notShape1Only);
-    if (dueOnly) {
-        finalUserList.removeIf(
-            [&](const UserPtr& soldier) { return !soldier->id || !dueIds.contains(*soldier->id); });
+    // The soldiers of every battalion the filter keeps, in their order, and the review
+    // bands of those soldiers, in one pass over the records: the window waits for it,
+    // with a whole formation loaded.
+    Classification::ReviewLabeller labeller(jcoReviewBands);
+    const bool everyone = maritalFilter == DataPageRules::AllTypes && !notShape1Only && !dueOnly;
+    UserList kept;
+    if (!everyone) {
+        kept.reserve(allUsers.size());
     }
+    constexpr qsizetype kAhead = 8;
+    const qsizetype n = allUsers.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // The records lie hundreds of bytes apart: asking for the ones a few steps
+        // ahead keeps the pass from waiting on memory at every soldier.
+        if (i + kAhead < n) {
+            const UsersModal* ahead = allUsers[i + kAhead].get();
+            __builtin_prefetch(&ahead->marital_staus);
+            __builtin_prefetch(&ahead->med_cat);
+            __builtin_prefetch(&ahead->jcoreview);
+            __builtin_prefetch(&ahead->jcoCategory);
+        }
+        const UserPtr& soldier = allUsers[i];
+        if (everyone || (DataPageRules::keeps(*soldier, maritalFilter, notShape1Only) &&
+                         (!dueOnly || (soldier->id && dueIds.contains(*soldier->id))))) {
+            labeller.label(*soldier);
+            if (!everyone) {
+                kept.append(soldier);
+            }
+        }
+    }
+    finalUserList = everyone ? allUsers : std::move(kept);
     qCDebug(lcDiag) << "merriageNcatFilter" << maritalFilter << notShape1Only << dueOnly << "->"
                     << finalUserList.size() << "soldiers";
-    jcoreviewvalue(finalUserList);
+    for (const QString& text : labeller.takeInvalid()) {
+        qCWarning(lcDiag) << "Invalid double" << text;  // as jcoreviewvalue says it
+    }
     notifyListeners();
     return true;
 }

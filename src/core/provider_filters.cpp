@@ -1,29 +1,14 @@
 // The query calculator: its cascade of choice lists and the filter chain that
 // narrows all soldiers by battalion, company, rank, service and category.
+#include <vector>
+
 #include "Classification.h"
 #include "CommonProvider.h"
+#include "Distinct.h"
 #include "Filters.h"
 #include "Log.h"
 
 using Filters::Level;
-
-namespace {
-
-// The category choices that `list` offers, as the calculator builds them. The
-// soldiers' labels stay as their load made them: the choices are computed
-// aside, so no screen ever shows a label of this other reckoning.
-// With nobody to offer, "CRITERIA" alone: the drop-down always has its heading.
-QStringList categoryChoices(const UserList& list, const QList<CriteriaListmodal>& rows) {
-    QStringList choices =
-        Classification::classifyScores(Classification::ScoreVariant::Dropdown, list, rows)
-            .categories;
-    if (choices.isEmpty()) {
-        choices.append(Filters::CriteriaHeading);
-    }
-    return choices;
-}
-
-}  // namespace
 
 void CommonProvider::relabelScores(const UserList& list) {
     const auto scores =
@@ -76,13 +61,48 @@ void runCascade(CommonProvider& p, Level changed) {
         {Level::Service, &UsersModal::service, &CommonProvider::serviceFilterOptions,
          &CommonProvider::selectedServiceFilter, Filters::ServiceHeading},
     };
+    // The lists after the one changed and the category choices, gathered in one pass
+    // over the soldiers: with a formation loaded, each pass costs the time their
+    // records take to come from memory.
+    QList<const CascadeTarget*> rebuilt;
     for (const CascadeTarget& target : targets) {
         if (target.level > changed) {
-            p.*target.options = Filters::choices(set, target.field, target.heading);
-            p.*target.selection = target.heading;
+            rebuilt.append(&target);
         }
     }
-    p.userCategoryList = categoryChoices(set, p.criteriaList);
+    std::vector<DistinctList> options(size_t(rebuilt.size()));
+    Classification::ScoreClassifier categories(Classification::ScoreVariant::Dropdown,
+                                               p.criteriaList);
+    constexpr qsizetype kAhead = 8;
+    const qsizetype n = set.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const UsersModal* ahead = set[i + kAhead].get();
+            for (const CascadeTarget* target : std::as_const(rebuilt)) {
+                __builtin_prefetch(&(ahead->*target->field));
+            }
+            __builtin_prefetch(&ahead->score);
+            __builtin_prefetch(&ahead->ExamStatus);
+        }
+        const UsersModal& soldier = *set[i];
+        for (qsizetype t = 0; t < rebuilt.size(); ++t) {
+            options[size_t(t)].add(soldier.*rebuilt[t]->field);
+        }
+        categories.count(soldier);
+    }
+    for (qsizetype t = 0; t < rebuilt.size(); ++t) {
+        QStringList list = options[size_t(t)].take();
+        list.prepend(rebuilt[t]->heading);
+        p.*rebuilt[t]->options = list;
+        p.*rebuilt[t]->selection = rebuilt[t]->heading;
+    }
+    // The soldiers' labels stay as their load made them: the choices are worked out
+    // aside, so no screen ever shows a label of this other reckoning. With nobody to
+    // offer, "CRITERIA" alone: the drop-down always has its heading.
+    p.userCategoryList = categories.finish().categories;
+    if (p.userCategoryList.isEmpty()) {
+        p.userCategoryList.append(Filters::CriteriaHeading);
+    }
     p.notifyListeners();
 }
 

@@ -57,9 +57,10 @@ bool CommonProvider::getuserwithoutlimit() {
         notifyListeners();
         return false;
     }
-    // The previous load's records go first, freed beside the reading, so that a
-    // formation is not held twice at once.
+    // The previous load's records go first, freed on the helper thread before the
+    // reading starts, so that a formation is never held twice at once.
     disposeInBackground(std::exchange(allUsers, UserList()));
+    waitForDisposal();
     try {
         allUsers = readUsers(*database, AnswerLists::Skip);
     } catch (const std::exception& e) {

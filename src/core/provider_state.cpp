@@ -82,6 +82,7 @@ PersonnelState CommonProvider::takePersonnelState() {
 void CommonProvider::adoptPersonnelState(PersonnelState&& state) {
     // What is replaced goes to the helper thread: freeing a formation takes a moment.
     releaseSoldiers();
+    disposeInBackground(std::exchange(existingArmyNos, QStringList()));
 #define MOVE_IN(field) field = std::move(state.field);
     PERSONNEL_FIELDS(MOVE_IN)
 #undef MOVE_IN

@@ -360,6 +360,10 @@ void TestClassification::categories_data() {
         << QStringList{"CRITERIA", "EXAM NOT GIVEN"};
     QTest::newRow("dropdown, no rows, scores only")
         << ScoreVariant::Dropdown << "" << UserList{soldier("20", "1")} << QStringList();
+    QTest::newRow("dropdown, an unreadable first score offers the rows at the next")
+        << ScoreVariant::Dropdown << defaults << UserList{soldier("x", "1"), soldier("20", "1")}
+        << QStringList{"CRITERIA",    "MODERATE STRESS", "NORMAL STRESS",
+                       "MILD STRESS", "SEVERE STRESS",   "EXTREMELY SEVERE STRESS"};
     QTest::newRow("dropdown drops repeated row names")
         << ScoreVariant::Dropdown << "A:0:10|B:10:20|A:20:30" << UserList{soldier("25", "1")}
         << QStringList{"CRITERIA", "A", "B"};
@@ -371,6 +375,15 @@ void TestClassification::categories() {
     QFETCH(UserList, users);
     QFETCH(QStringList, categories);
     QCOMPARE(classifyScores(variant, users, ::rows(rows)).categories, categories);
+    // The calculator counts the soldiers without labelling them, to the same choices.
+    const QList<CriteriaListmodal> rowList = ::rows(rows);
+    ScoreClassifier counted(variant, rowList);
+    for (const UserPtr& user : users) {
+        counted.count(*user);
+    }
+    const ScoreLabels only = counted.finish();
+    QCOMPARE(only.categories, categories);
+    QVERIFY(only.labels.isEmpty());
 }
 
 // One soldier whose score is no number stays unlabelled; the soldiers after him
@@ -451,6 +464,10 @@ void TestClassification::reviewBands() {
     const UserList users{soldier("", "0", review)};
     applyReviewLabels(users, classifyReviews(users, CommonProvider().jcoReviewBands));
     QCOMPARE(users[0]->jcoCategory, label);
+    // The one-pass labelling of the data page's filter gives the same band.
+    const UserList again{soldier("", "0", review)};
+    labelReviews(again, CommonProvider().jcoReviewBands);
+    QCOMPARE(again[0]->jcoCategory, label);
 }
 
 void TestClassification::unreadableReviewOnlyLeavesThatSoldier() {
@@ -465,6 +482,17 @@ void TestClassification::unreadableReviewOnlyLeavesThatSoldier() {
     QCOMPARE(users[2]->jcoCategory, QStringLiteral("NORMAL STRESS"));
     QCOMPARE(users[3]->jcoCategory, QStringLiteral("MILD STRESS"));  // in no band: unchanged
     QCOMPARE(result.invalidNumbers, QStringList{"x"});
+
+    // The same in one pass; a text met twice is named once.
+    const UserList again{soldier("", "0", "10"), soldier("", "0", "x"), soldier("", "0", "45.00"),
+                         soldier("", "0", "60"), soldier("", "0", "x")};
+    again[1]->jcoCategory = QStringLiteral("SEVERE STRESS");
+    again[3]->jcoCategory = QStringLiteral("MILD STRESS");
+    QCOMPARE(labelReviews(again, CommonProvider().jcoReviewBands), QStringList{"x"});
+    QCOMPARE(again[0]->jcoCategory, QStringLiteral("SEVERE STRESS"));
+    QCOMPARE(again[1]->jcoCategory, QStringLiteral("SEVERE STRESS"));
+    QCOMPARE(again[2]->jcoCategory, QStringLiteral("NORMAL STRESS"));
+    QCOMPARE(again[3]->jcoCategory, QStringLiteral("MILD STRESS"));
 }
 
 void TestClassification::selfEvaluationText_data() {

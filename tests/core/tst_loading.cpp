@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "Schema.h"
 #include "TestSupport.h"
 #include "UsersReader.h"
@@ -88,6 +89,7 @@ class TestLoading : public QObject {
     void pages_data();
     void pages();
     void pageRecordsAreFreshAndShared();
+    void reloadLetsGoOfThePreviousSoldiersFirst();
     void armyNoList_data();
     void armyNoList();
     void labelsUseTheStoredCategoryRows();
@@ -257,6 +259,41 @@ void TestLoading::pageRecordsAreFreshAndShared() {
     QVERIFY(p->getuserdata(0, true));
     QVERIFY(p->userList.constFirst().get() != earlier.get());
     QCOMPARE(p->userList.constFirst()->scoreCategory, QString());
+}
+
+// A formation is never held twice: a load hands the previous soldiers to the helper
+// thread and waits until they are freed before it reads (waitForDisposal); records
+// another list still holds stay.
+void TestLoading::reloadLetsGoOfThePreviousSoldiersFirst() {
+    UserList doomed;
+    UserList kept;
+    for (int i = 0; i < 2'500; ++i) {
+        doomed.append(std::make_shared<UsersModal>());
+        kept.append(std::make_shared<UsersModal>());
+    }
+    const std::weak_ptr<UsersModal> first = doomed.constFirst();
+    const std::weak_ptr<UsersModal> last = doomed.constLast();
+    const std::weak_ptr<UsersModal> held = kept.constFirst();
+    const UserList other = kept;
+    disposeInBackground(std::exchange(doomed, UserList()));
+    disposeInBackground(std::exchange(kept, UserList()));
+    waitForDisposal();
+    QVERIFY(first.expired());
+    QVERIFY(last.expired());
+    QVERIFY(!held.expired());
+    QCOMPARE(other.size(), 2'500);
+
+    // The same through a load: the records of the one before are gone once it is back.
+    TempHome home;
+    auto p = seededProvider();
+    p->database->exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+        "INSERT INTO Users (army_no, bn, ExamStatus) SELECT 'A' || i, '1 BN', '0' FROM n");
+    QVERIFY(p->getuserdata(0, true));
+    const std::weak_ptr<UsersModal> loaded = p->allUsers.constLast();
+    QVERIFY(p->getuserdata(0, true));
+    QCOMPARE(p->allUsers.size(), 2'500);
+    QVERIFY(loaded.expired());
 }
 
 void TestLoading::armyNoList_data() {

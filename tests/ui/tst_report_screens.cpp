@@ -312,7 +312,7 @@ void TestReportScreens::disagreementMarkPainted() {
     QCOMPARE(image.pixelColor(area.left() + 1, area.bottom() - 1), AppColors::darkBlue);
 }
 
-// The mark is the model's, worked out with the list; the delegate paints it and
+// The mark is the model's, worked out for the rows the view asks for; the delegate paints it and
 // gives it its own hint.
 void TestReportScreens::dataPageMarksDisagreement() {
     UiHarness h;

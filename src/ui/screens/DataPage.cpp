@@ -1,5 +1,7 @@
 #include "DataPage.h"
 
+#include "Disposal.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -280,9 +282,13 @@ void DataPage::loadAll(Load load) {
     // The lists go now: the new ones are read meanwhile, and a formation is never held
     // twice. The run starts from the rest of the state, as the loads on this thread do.
     PersonnelState start = p.personnelState();
-    p.releaseSoldiers();
+    // The copy lets go of the soldiers first, so that the provider's lists are the
+    // last to hold them and are freed on the helper thread, not here.
     start.finalUserList = start.userList = start.allUsers = UserList();
     start.graphUsers = start.criteriaFilteredUsers = UserList();
+    start.existingArmyNos = QStringList();
+    p.releaseSoldiers();
+    disposeInBackground(std::exchange(p.existingArmyNos, QStringList()));
     scheduleBuild();
     runDetached(
         this, p, std::move(start),
@@ -580,9 +586,11 @@ void DataPage::deleteAll() {
     auto* busy = BusyPopup::open(this, QStringLiteral("DELETING ALL DATA"));
     m_loaded = false;
     PersonnelState start = p.personnelState();
-    p.releaseSoldiers();
+    // The copy lets go of the soldiers first, so that the provider's lists are the
+    // last to hold them and are freed on the helper thread, not here.
     start.finalUserList = start.userList = start.allUsers = UserList();
     start.graphUsers = start.criteriaFilteredUsers = UserList();
+    p.releaseSoldiers();
     scheduleBuild();
     runDetached(
         this, p, std::move(start), [](CommonProvider& w) { return w.deletealluser(); },

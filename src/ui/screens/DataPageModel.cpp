@@ -25,11 +25,10 @@ void DataPageModel::setSoldiers(const UserList& soldiers) {
 }
 
 void DataPageModel::markDisagreements() {
+    // Worked out when a row is first painted: a filter of a million soldiers would
+    // otherwise compare two million labels before the first row shows.
     m_worse.assign(size_t(m_soldiers.size()), -1);
-    m_disagree.assign(size_t(m_soldiers.size()), false);
-    for (qsizetype i = 0; i < m_soldiers.size(); ++i) {
-        m_disagree[size_t(i)] = !Subscales::disagreement(*m_soldiers[i]).isEmpty();
-    }
+    m_disagree.assign(size_t(m_soldiers.size()), -1);
 }
 
 int DataPageModel::rowCount(const QModelIndex& parent) const {
@@ -60,8 +59,16 @@ QVariant DataPageModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole:
             return isEvaluation(column) ? QVariant(TapHint) : QVariant();
-        case DataCellDelegate::DisagreeRole:
-            return column == SelfEvaluation && m_disagree[size_t(index.row())];
+        case DataCellDelegate::DisagreeRole: {
+            if (column != SelfEvaluation) {
+                return false;
+            }
+            signed char& disagree = m_disagree[size_t(index.row())];
+            if (disagree < 0) {
+                disagree = Subscales::disagreement(soldier).isEmpty() ? 0 : 1;
+            }
+            return disagree == 1;
+        }
         case DataCellDelegate::WorseRole: {
             if (column != SelfEvaluation || !m_trend) {
                 return false;

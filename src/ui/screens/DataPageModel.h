@@ -34,13 +34,13 @@ class DataPageModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    // Which rows' self-evaluation lies far from the senior JCO's, worked out when a
-    // list is set rather than each time a cell is painted.
+    // Forgets which rows' self-evaluation lies far from the senior JCO's and which
+    // soldiers screened worse: both are worked out again when a row is painted.
     void markDisagreements();
 
     UserList m_soldiers;
     QList<CriteriaListmodal> m_criteria;
-    std::vector<bool> m_disagree;
+    mutable std::vector<signed char> m_disagree;  // -1 not asked yet, else 0 or 1
     std::function<bool(const UsersModal&)> m_trend;
     mutable std::vector<signed char> m_worse;  // -1 not asked yet, else 0 or 1
 };

@@ -1,5 +1,7 @@
 #include "DataPageuser.h"
 
+#include "Disposal.h"
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -140,6 +142,8 @@ void DataPageuser::initState() {
             CommonProvider& p = provider();
             if (run.ok) {
                 p.rankSuggestions = std::move(run.state.rankSuggestions);
+                // A formation's army numbers take a moment to free: not here.
+                disposeInBackground(std::exchange(p.existingArmyNos, QStringList()));
                 p.existingArmyNos = std::move(run.state.existingArmyNos);
             }
             p.finishDetached(std::move(run), false);
