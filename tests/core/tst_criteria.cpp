@@ -6,9 +6,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "CommonProvider.h"
 #include "CriteriaCsv.h"
 #include "CriteriaRules.h"
+#include "ImportFile.h"
 #include "Schema.h"
 #include "TestSupport.h"
 
@@ -53,6 +56,8 @@ class TestCriteria : public QObject {
     void removeAll();
     void import_data();
     void import();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
     void importLeavesTheRangeAtTheLastRow();
     void exportThenImportAddsNothing();
     void removeAllThenImportRestoresTheRows();
@@ -218,6 +223,12 @@ void TestCriteria::import_data() {
                                << QStringList();
     QTest::newRow("empty file") << kFileName << QByteArray()
                                 << "CRITERIA NOT UPLOADED: the file is empty" << QStringList();
+    // An open quote in row 3 would swallow the rows after it: the whole file is refused.
+    QTest::newRow("a quote never closed")
+        << kFileName << kHeader + "\r\nFIRST,1,2\r\n\"NEW,3,4\r\nLAST,5,6\r\nMORE,7,8"
+        << "CRITERIA NOT UPLOADED: row 3: a quoted cell is never closed" << QStringList();
+    QTest::newRow("a fourth field")
+        << kFileName << kHeader + "\r\nNEW,1,2,extra" << uploaded << QStringList{"NEW 1.00 2.00"};
 }
 
 void TestCriteria::import() {
@@ -240,6 +251,68 @@ void TestCriteria::import() {
     QCOMPARE((ok ? successes : warnings).size(), 1);
     QCOMPARE((ok ? successes : warnings).first().first().toString(), message);
     QCOMPARE((ok ? warnings : successes).size(), 0);
+}
+
+// The questionnaire and the criteria file share one guard: only a regular file, of at
+// most 16 MB, opened without waiting for a writer that never comes.
+void TestCriteria::specialFilesAreRefused_data() {
+    QTest::addColumn<bool>("questionnaire");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("message");  // {path} stands for the file's path
+
+    const QString notRegular = QStringLiteral(
+        "cannot read {path}: it is not a regular file (a device, a pipe or a socket)");
+    const qint64 largest = ImportFile::kAdminFileMaxBytes;
+    for (const bool questionnaire : {false, true}) {
+        const QString prefix = questionnaire ? QStringLiteral("QUESTIONNAIRE NOT UPLOADED: ")
+                                             : QStringLiteral("CRITERIA NOT UPLOADED: ");
+        const char* what = questionnaire ? "questionnaire" : "criteria";
+        QTest::addRow("%s, a pipe", what)
+            << questionnaire << "fifo" << qint64(0) << prefix + notRegular;
+        QTest::addRow("%s, a link to /dev/zero", what)
+            << questionnaire << "zero" << qint64(0) << prefix + notRegular;
+        // Zero bytes, sparse: the largest is read and refused for what it holds (one row
+        // without an end), one byte more is not read at all.
+        QTest::addRow("%s, largest file", what)
+            << questionnaire << "sparse" << largest << prefix + "row 1 is longer than 8 MB";
+        QTest::addRow("%s, one byte over the largest", what)
+            << questionnaire << "sparse" << largest + 1
+            << prefix + "cannot read {path}: it is larger than 16 MB";
+    }
+}
+
+void TestCriteria::specialFilesAreRefused() {
+    QFETCH(bool, questionnaire);
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, message);
+
+    TempHome home;
+    auto p = seededProvider();
+    const QString path =
+        home.path() + QLatin1Char('/') + kind + QLatin1Char('-') +
+        (questionnaire ? QStringLiteral("05-03-2025-02-07-BREVANE-QUESTIONNAIRE.csv") : kFileName);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    const QStringList criteriaBefore = stored(*p);
+    const QString questionsBefore =
+        scalar(*p, QStringLiteral("SELECT count(*) FROM Questionnaire"));
+
+    const CommonProvider::ImportOutcome outcome =
+        questionnaire ? p->pickFileforques(path) : p->pickFileforCri(path);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.message, QString(message).replace(QLatin1String("{path}"), path));
+    QCOMPARE(int(outcome.added), 0);
+    QCOMPARE(stored(*p), criteriaBefore);
+    QCOMPARE(scalar(*p, QStringLiteral("SELECT count(*) FROM Questionnaire")), questionsBefore);
 }
 
 void TestCriteria::importLeavesTheRangeAtTheLastRow() {
