@@ -80,7 +80,8 @@ void TestCliReplacedDatabase::importWhileReplaced() {
         rows << soldierRow(i);
     }
     const QString file = writePersonnelFile(home.path(), rows);
-    const pid_t pid = startCli(home.path(), {"import-personnel", file});
+    const QString errors = home.path() + QStringLiteral("/errors.txt");
+    const pid_t pid = startCli(home.path(), {"import-personnel", file}, errors);
     QVERIFY(pid > 0);
     const QString journal = database + "-journal";
     QVERIFY(QTest::qWaitFor([&] { return QFileInfo(journal).size() > 0; }, 60000));
@@ -95,6 +96,12 @@ void TestCliReplacedDatabase::importWhileReplaced() {
     } else {
         QVERIFY(!end.killed);
         QCOMPARE(end.exitCode, 1);
+        QFile told(errors);
+        QVERIFY(told.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            told.readAll(),
+            QByteArray("brevane-cli: nothing was imported: the database file was replaced while "
+                       "the data was being saved; nothing was saved\n"));
     }
 
     // The next start: the replacement as it was, and no journal of the removed file

@@ -136,11 +136,12 @@ int unixMode(const QString& path) {
     return static_cast<int>(info.st_mode & 0777);
 }
 
-pid_t startCli(const QString& home, const QStringList& args) {
-    return startProgram(QStringLiteral(BREVANE_CLI_PATH), home, args);
+pid_t startCli(const QString& home, const QStringList& args, const QString& errorsTo) {
+    return startProgram(QStringLiteral(BREVANE_CLI_PATH), home, args, errorsTo);
 }
 
-pid_t startProgram(const QString& program, const QString& home, const QStringList& args) {
+pid_t startProgram(const QString& program, const QString& home, const QStringList& args,
+                   const QString& errorsTo) {
     QList<QByteArray> words{QFile::encodeName(program)};
     for (const QString& arg : args) {
         words << QFile::encodeName(arg);
@@ -169,7 +170,10 @@ pid_t startProgram(const QString& program, const QString& home, const QStringLis
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const QByteArray errors =
+        errorsTo.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(errorsTo);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(home).constData());
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {

@@ -45,10 +45,12 @@ struct CliRun {
 CliRun runCli(const QString& home, const QStringList& args, const QByteArray& input = {});
 
 // brevane-cli started without waiting for it (HOME and working folder `home`, its
-// output thrown away), for tests that measure or kill it. -1 when it cannot start.
-pid_t startCli(const QString& home, const QStringList& args);
+// output thrown away, its standard error too unless `errorsTo` names a file for it),
+// for tests that measure or kill it. -1 when it cannot start.
+pid_t startCli(const QString& home, const QStringList& args, const QString& errorsTo = {});
 // The same for another program of the build (`program`: its path).
-pid_t startProgram(const QString& program, const QString& home, const QStringList& args);
+pid_t startProgram(const QString& program, const QString& home, const QStringList& args,
+                   const QString& errorsTo = {});
 // How a started brevane-cli ended.
 struct CliEnd {
     bool killed = false;  // by a signal
