@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Distinct.h"
+#include "ReadAhead.h"
 
 namespace Classification {
 
@@ -468,18 +469,10 @@ QStringList labelReviews(const UserList& users, const QList<JcoReviewCalculation
     // One pass, with no label per soldier held on the side: the data page labels a
     // million soldiers again on every change of its filter.
     ReviewLabeller labeller(bands);
-    constexpr qsizetype kAhead = 8;
-    const qsizetype n = users.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        // The records lie hundreds of bytes apart: asking for the ones a few steps
-        // ahead keeps the pass from waiting on memory at every soldier.
-        if (i + kAhead < n) {
-            const UsersModal* ahead = users[i + kAhead].get();
-            __builtin_prefetch(&ahead->jcoreview);
-            __builtin_prefetch(&ahead->jcoCategory);
-        }
-        labeller.label(*users[i]);
-    }
+    ReadAhead::forEach(
+        users,
+        [](const UsersModal& ahead) { ReadAhead::touch(ahead.jcoreview, ahead.jcoCategory); },
+        [&](qsizetype i) { labeller.label(*users[i]); });
     return labeller.takeInvalid();
 }
 

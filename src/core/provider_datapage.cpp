@@ -7,6 +7,7 @@
 #include "DataPageRules.h"
 #include "Log.h"
 #include "PageRecords.h"
+#include "ReadAhead.h"
 #include "RosterRules.h"
 #include "Schema.h"
 #include "UsersReader.h"
@@ -81,27 +82,22 @@ bool CommonProvider::merriageNcatFilter() {
     if (!everyone) {
         kept.reserve(allUsers.size());
     }
-    constexpr qsizetype kAhead = 8;
-    const qsizetype n = allUsers.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        // The records lie hundreds of bytes apart: asking for the ones a few steps
-        // ahead keeps the pass from waiting on memory at every soldier.
-        if (i + kAhead < n) {
-            const UsersModal* ahead = allUsers[i + kAhead].get();
-            __builtin_prefetch(&ahead->marital_staus);
-            __builtin_prefetch(&ahead->med_cat);
-            __builtin_prefetch(&ahead->jcoreview);
-            __builtin_prefetch(&ahead->jcoCategory);
-        }
-        const UserPtr& soldier = allUsers[i];
-        if (everyone || (DataPageRules::keeps(*soldier, maritalFilter, notShape1Only) &&
-                         (!dueOnly || (soldier->id && dueIds.contains(*soldier->id))))) {
-            labeller.label(*soldier);
-            if (!everyone) {
-                kept.append(soldier);
+    ReadAhead::forEach(
+        allUsers,
+        [](const UsersModal& ahead) {
+            ReadAhead::touch(ahead.marital_staus, ahead.med_cat, ahead.jcoreview,
+                             ahead.jcoCategory);
+        },
+        [&](qsizetype i) {
+            const UserPtr& soldier = allUsers[i];
+            if (everyone || (DataPageRules::keeps(*soldier, maritalFilter, notShape1Only) &&
+                             (!dueOnly || (soldier->id && dueIds.contains(*soldier->id))))) {
+                labeller.label(*soldier);
+                if (!everyone) {
+                    kept.append(soldier);
+                }
             }
-        }
-    }
+        });
     finalUserList = everyone ? allUsers : std::move(kept);
     qCDebug(lcDiag) << "merriageNcatFilter" << maritalFilter << notShape1Only << dueOnly << "->"
                     << finalUserList.size() << "soldiers";

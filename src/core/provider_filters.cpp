@@ -7,6 +7,7 @@
 #include "Distinct.h"
 #include "Filters.h"
 #include "Log.h"
+#include "ReadAhead.h"
 
 using Filters::Level;
 
@@ -73,23 +74,21 @@ void runCascade(CommonProvider& p, Level changed) {
     std::vector<DistinctList> options(size_t(rebuilt.size()));
     Classification::ScoreClassifier categories(Classification::ScoreVariant::Dropdown,
                                                p.criteriaList);
-    constexpr qsizetype kAhead = 8;
-    const qsizetype n = set.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const UsersModal* ahead = set[i + kAhead].get();
+    ReadAhead::forEach(
+        set,
+        [&](const UsersModal& ahead) {
             for (const CascadeTarget* target : std::as_const(rebuilt)) {
-                __builtin_prefetch(&(ahead->*target->field));
+                ReadAhead::touch(ahead.*target->field);
             }
-            __builtin_prefetch(&ahead->score);
-            __builtin_prefetch(&ahead->ExamStatus);
-        }
-        const UsersModal& soldier = *set[i];
-        for (qsizetype t = 0; t < rebuilt.size(); ++t) {
-            options[size_t(t)].add(soldier.*rebuilt[t]->field);
-        }
-        categories.count(soldier);
-    }
+            ReadAhead::touch(ahead.score, ahead.ExamStatus);
+        },
+        [&](qsizetype i) {
+            const UsersModal& soldier = *set[i];
+            for (qsizetype t = 0; t < rebuilt.size(); ++t) {
+                options[size_t(t)].add(soldier.*rebuilt[t]->field);
+            }
+            categories.count(soldier);
+        });
     for (qsizetype t = 0; t < rebuilt.size(); ++t) {
         QStringList list = options[size_t(t)].take();
         list.prepend(rebuilt[t]->heading);
