@@ -163,9 +163,18 @@ void BM_peak_memory(benchmark::State& state) {
 int measurePeakMemory(const QString& mode, const QString& file) {
     Program program(file);
     if (mode.startsWith(QLatin1String("armyno"))) {
-        program.providers.commonProvider.getuserdata(0, false);
-        if (mode == QLatin1String("armyno-again")) {
-            program.providers.commonProvider.getuserdata(0, false);
+        // What the army-number screen reads: the army numbers of the chosen battalion
+        // (the first stored), once, or again as when the screen is shown a second time.
+        CommonProvider& p = program.providers.commonProvider;
+        const auto battalions = p.getdata(false, QStringLiteral("Bataliyan"));
+        if (!battalions || battalions->isEmpty()) {
+            return 1;
+        }
+        p.addedbn = battalions->first().value(QStringLiteral("bnname")).toString();
+        for (int i = mode == QLatin1String("armyno-again") ? 2 : 1; i > 0; --i) {
+            if (!p.getarmynolist()) {
+                return 1;
+            }
         }
     } else {
         program.openDataPage();

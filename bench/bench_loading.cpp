@@ -116,7 +116,9 @@ void BM_open_datapage(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The whole load of the army-number screen: the page is the whole table.
+// Every soldier read with the whole table as one page (getuserdata unpaged): no
+// screen asks for it any more (the army-number screen reads only its battalion's
+// numbers); kept as the bound of a load that copies every record.
 void BM_getuserdata_all(benchmark::State& state) {
     CommonProvider& p = provider(soldiersOf(state));
     for (auto _ : state) {
