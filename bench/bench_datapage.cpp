@@ -17,7 +17,6 @@
 #include "AppFonts.h"
 #include "BenchDatabases.h"
 #include "CommonProvider.h"
-#include "Disposal.h"
 #include "SqliteEngine.h"
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
@@ -226,7 +225,6 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keepLargeBlocksMapped();  // as the program does at start
     prepareSqliteEngine();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

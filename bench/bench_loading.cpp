@@ -13,7 +13,6 @@
 #include "BenchDatabases.h"
 #include "Classification.h"
 #include "CommonProvider.h"
-#include "Disposal.h"
 #include "Schema.h"
 #include "SqliteEngine.h"
 #include "UsersReader.h"
@@ -199,7 +198,6 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keepLargeBlocksMapped();  // as the program does at start
     prepareSqliteEngine();
     QCoreApplication app(argc, argv);
     // The console lines of the loaders would only slow the loop down.

@@ -24,7 +24,6 @@
 #include "AppFonts.h"
 #include "BenchDatabases.h"
 #include "CommonProvider.h"
-#include "Disposal.h"
 #include "Paths.h"
 #include "SqliteEngine.h"
 #include "app/AppRoutes.h"
@@ -441,7 +440,6 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    keepLargeBlocksMapped();  // as the program does at start
     prepareSqliteEngine();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Exports go to the Downloads of a home of the run's own.

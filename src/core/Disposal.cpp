@@ -110,11 +110,3 @@ void disposeInBackground(QStringList list) {
 void waitForDisposal() {
     disposer().waitUntilDone();
 }
-
-void keepLargeBlocksMapped() {
-#ifdef __GLIBC__
-    // Above the largest text or answer list, below a block of records.
-    constexpr int kThreshold = 1024 * 1024;
-    mallopt(M_MMAP_THRESHOLD, kThreshold);
-#endif
-}

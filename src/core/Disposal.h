@@ -16,11 +16,3 @@ void disposeInBackground(QStringList list);
 // Returns once every list handed to the helper so far is freed: a load that replaces
 // a formation waits for the old one to be gone before it reads the new one.
 void waitForDisposal();
-
-// Settles, once at start and before any other thread, how the C library keeps large
-// blocks (a formation's records come in blocks of a few megabytes): each is mapped on
-// its own and given back whole when it is freed. Left to itself, the library raises
-// that threshold after the first such block is freed and carves the blocks of the next
-// load out of its heap, where small texts of the same load keep them from being given
-// back: every reopening of the data page would hold more memory than the one before.
-void keepLargeBlocksMapped();
