@@ -353,30 +353,14 @@ ScoreLabels ScoreClassifier::finish() {
     return result;
 }
 
-namespace {
-
-// The records lie hundreds of bytes apart: asking for the ones a few steps ahead
-// keeps a pass over a formation from waiting on memory at every soldier.
-void readAheadScores(const UserList& users, qsizetype i) {
-    constexpr qsizetype kAhead = 8;
-    if (i + kAhead < users.size()) {
-        const UsersModal* ahead = users[i + kAhead].get();
-        __builtin_prefetch(&ahead->score);
-        __builtin_prefetch(&ahead->ExamStatus);
-    }
-}
-
-}  // namespace
-
 ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
                            const QList<CriteriaListmodal>& rows) {
     ScoreClassifier classifier(variant, rows);
     QList<std::optional<QString>> labels;
     labels.reserve(users.size());
-    for (qsizetype i = 0; i < users.size(); ++i) {
-        readAheadScores(users, i);
-        labels.append(classifier.label(*users[i]));
-    }
+    ReadAhead::forEach(
+        users, [](const UsersModal& ahead) { ReadAhead::touch(ahead.score, ahead.ExamStatus); },
+        [&](qsizetype i) { labels.append(classifier.label(*users[i])); });
     ScoreLabels result = classifier.finish();
     result.labels = std::move(labels);
     return result;

@@ -379,8 +379,8 @@ class CommonProvider : public QObject {
     PersonnelState personnelState() const;
     PersonnelState takePersonnelState();
     void adoptPersonnelState(PersonnelState&& state);
-    // Lets go of the lists of soldiers before a load replaces them, so that a formation
-    // is never held twice; the records are freed on a helper thread.
+    // Lets go of the lists of soldiers and of their army numbers before a load replaces
+    // them, so that a formation is never held twice; they are freed on a helper thread.
     void releaseSoldiers();
     // What a run on a provider of its own left: whether `work` succeeded (else the
     // reason), and the personnel state it ended with.

@@ -82,7 +82,6 @@ PersonnelState CommonProvider::takePersonnelState() {
 void CommonProvider::adoptPersonnelState(PersonnelState&& state) {
     // What is replaced goes to the helper thread: freeing a formation takes a moment.
     releaseSoldiers();
-    disposeInBackground(std::exchange(existingArmyNos, QStringList()));
 #define MOVE_IN(field) field = std::move(state.field);
     PERSONNEL_FIELDS(MOVE_IN)
 #undef MOVE_IN
@@ -93,6 +92,7 @@ void CommonProvider::releaseSoldiers() {
          {&finalUserList, &userList, &allUsers, &graphUsers, &criteriaFilteredUsers}) {
         disposeInBackground(std::exchange(*list, UserList()));
     }
+    disposeInBackground(std::exchange(existingArmyNos, QStringList()));
 }
 
 CommonProvider::DetachedRun CommonProvider::runDetached(

@@ -1,7 +1,5 @@
 #include "DataPage.h"
 
-#include "Disposal.h"
-
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,6 +107,19 @@ QWidget* dataBar(QWidget* parent, DataPage* page) {
          .hint = QStringLiteral("UPLOAD")},
         bar));
     return bar;
+}
+
+// The state a run that replaces the soldiers starts from: the rest of `p`'s state, its
+// lists of soldiers and their army numbers left out. The copy lets go of them first, so
+// that the provider's lists are the last to hold them and are freed on the helper
+// thread, not here.
+PersonnelState startWithoutSoldiers(CommonProvider& p) {
+    PersonnelState start = p.personnelState();
+    start.finalUserList = start.userList = start.allUsers = UserList();
+    start.graphUsers = start.criteriaFilteredUsers = UserList();
+    start.existingArmyNos = QStringList();
+    p.releaseSoldiers();
+    return start;
 }
 
 }  // namespace
@@ -281,14 +292,7 @@ void DataPage::loadAll(Load load) {
     p.pageIndex = 0;
     // The lists go now: the new ones are read meanwhile, and a formation is never held
     // twice. The run starts from the rest of the state, as the loads on this thread do.
-    PersonnelState start = p.personnelState();
-    // The copy lets go of the soldiers first, so that the provider's lists are the
-    // last to hold them and are freed on the helper thread, not here.
-    start.finalUserList = start.userList = start.allUsers = UserList();
-    start.graphUsers = start.criteriaFilteredUsers = UserList();
-    start.existingArmyNos = QStringList();
-    p.releaseSoldiers();
-    disposeInBackground(std::exchange(p.existingArmyNos, QStringList()));
+    PersonnelState start = startWithoutSoldiers(p);
     scheduleBuild();
     runDetached(
         this, p, std::move(start),
@@ -585,12 +589,7 @@ void DataPage::deleteAll() {
     CommonProvider& p = provider();
     auto* busy = BusyPopup::open(this, QStringLiteral("DELETING ALL DATA"));
     m_loaded = false;
-    PersonnelState start = p.personnelState();
-    // The copy lets go of the soldiers first, so that the provider's lists are the
-    // last to hold them and are freed on the helper thread, not here.
-    start.finalUserList = start.userList = start.allUsers = UserList();
-    start.graphUsers = start.criteriaFilteredUsers = UserList();
-    p.releaseSoldiers();
+    PersonnelState start = startWithoutSoldiers(p);
     scheduleBuild();
     runDetached(
         this, p, std::move(start), [](CommonProvider& w) { return w.deletealluser(); },
