@@ -29,6 +29,7 @@
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
 #include "app/Background.h"
+#include "app/BackgroundPictures.h"
 #include "app/Providers.h"
 #include "screens/Chartpage.h"
 #include "screens/DataPage.h"
@@ -95,6 +96,57 @@ class Ticks {
     qint64 m_longestCpu = 0;
 };
 
+// The application, timing each event handed out from the event loop (not the ones sent
+// from inside another's handling): the slowest of a road names where the interface
+// thread was held.
+class TimedApplication : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (m_depth > 0 || !m_watching) {
+            ++m_depth;
+            const bool r = QApplication::notify(receiver, event);
+            --m_depth;
+            return r;
+        }
+        const qint64 cpu = threadCpuNs();
+        const QByteArray what = QByteArray(receiver->metaObject()->className()) + '/' +
+                                receiver->objectName().toUtf8() + " event " +
+                                QByteArray::number(int(event->type()));
+        ++m_depth;
+        const bool r = QApplication::notify(receiver, event);
+        --m_depth;
+        const qint64 spent = threadCpuNs() - cpu;
+        if (spent > m_slowestNs) {
+            m_slowestNs = spent;
+            m_slowest = what;
+        }
+        return r;
+    }
+    void watch(bool on) {
+        m_watching = on;
+        if (on) {
+            m_slowestNs = 0;
+            m_slowest.clear();
+        }
+    }
+    // The slowest event of the watch, as "<receiver class>/<name> event <type>: <ms>".
+    std::string slowest() const {
+        return (m_slowest + ": " + QByteArray::number(double(m_slowestNs) / 1e6, 'f', 1) + " ms")
+            .toStdString();
+    }
+
+  private:
+    int m_depth = 0;
+    bool m_watching = false;
+    qint64 m_slowestNs = 0;
+    QByteArray m_slowest;
+};
+
+TimedApplication* timedApp() {
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
 // Handles events (waking for the ticks) until `done` holds; false after a minute's
 // wait beyond what a million soldiers need.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 600'000) {
@@ -111,7 +163,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs = 600'000) {
 
 // The work on other threads back, and what it asked to draw drawn.
 bool settled() {
-    if (!waitUntil([] { return Background::pending() == 0; })) {
+    if (!waitUntil([] {
+            return Background::pending() == 0 && BackgroundPictures::instance().pending() == 0;
+        })) {
         return false;
     }
     for (int i = 0; i < 3; ++i) {
@@ -395,8 +449,14 @@ void BM_road(benchmark::State& state, const RoadSpec& spec) {
             }
             Ticks ticks;
             ticks.start();
+            timedApp()->watch(true);
             const bool ok = spec.road(program) && settled();
-            longest = std::max(longest, ticks.stop());
+            timedApp()->watch(false);
+            const double gap = ticks.stop();
+            if (gap >= longest) {
+                state.SetLabel(timedApp()->slowest());
+            }
+            longest = std::max(longest, gap);
             longestCpu = std::max(longestCpu, ticks.longestCpuMs());
             const double ms = ticks.elapsedMs();
             wall += ms;
@@ -445,7 +505,7 @@ int main(int argc, char** argv) {
     // Exports go to the Downloads of a home of the run's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("brevane.*=false\nqt.qpa.*=false"));
     loadAppFonts();
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,7 @@
 #include "Disposal.h"
 
+#include "GiveWay.h"
+
 #include <malloc.h>
 
 #include <condition_variable>
@@ -53,6 +55,7 @@ class Disposer {
 
   private:
     void run() {
+        giveWayToTheWindow();
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_stopping || !m_doomed.empty(); });

@@ -30,6 +30,7 @@
 #include "DataPageRules.h"
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
+#include "app/BackgroundPictures.h"
 #include "app/Providers.h"
 #include "app/Screen.h"
 #include "screens/AuditLogPage.h"
@@ -88,6 +89,7 @@ class Tour {
             for (PopupOverlay* popup : m_window.findChildren<PopupOverlay*>()) {
                 busy = busy || popup->isAnimating();
             }
+            busy = busy || BackgroundPictures::instance().pending() > 0;
             if (!busy) {
                 break;
             }

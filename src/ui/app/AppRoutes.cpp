@@ -34,6 +34,10 @@ QWidget* AppRoutes::window() const {
     return m_stack ? m_stack->window() : nullptr;
 }
 
+QWidget* AppRoutes::stackWidget() const {
+    return m_stack;
+}
+
 QList<Screen*> AppRoutes::screens() const {
     QList<Screen*> list;
     if (!m_stack) {

@@ -27,6 +27,10 @@ class AppRoutes : public QObject {
     // Keeps the soldier in his examination (see RespondentLock).
     RespondentLock& respondentLock() const { return *m_respondentLock; }
 
+    // Where the screens live: a screen is made inside it, so that its controls take the
+    // window's style once, as they are made, not all over again when it is pushed.
+    QWidget* stackWidget() const;
+
     // The screens from bottom to top, and the one on show.
     QList<Screen*> screens() const;
     Screen* current() const;

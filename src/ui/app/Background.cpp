@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "GiveWay.h"
+
 namespace Background {
 
 namespace detail {
@@ -41,6 +43,7 @@ std::shared_ptr<Gate> currentGate() {
 }
 
 void wait(const std::shared_ptr<Gate>& gate) {
+    giveWayToTheWindow();
     if (gate) {
         gate->pass();
     }

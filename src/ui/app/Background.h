@@ -15,7 +15,8 @@ namespace Background {
 
 namespace detail {
 class Gate;
-// The gate of the hold in force (none without one); the work waits at it first.
+// The gate of the hold in force (none without one); the work waits at it first, at
+// the lower priority of work beside the window (giveWayToTheWindow).
 std::shared_ptr<Gate> currentGate();
 void wait(const std::shared_ptr<Gate>& gate);
 void started();

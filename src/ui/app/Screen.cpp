@@ -6,10 +6,9 @@
 #include "AppRoutes.h"
 #include "Providers.h"
 #include "widgets/AppColors.h"
-#include "widgets/Assets.h"
 
 Screen::Screen(AppRoutes& routes, const QString& name, QWidget* parent)
-    : QWidget(parent), m_routes(routes) {
+    : QWidget(parent ? parent : routes.stackWidget()), m_routes(routes) {
     setObjectName(name);
     setAttribute(Qt::WA_StyledBackground, true);
 }
@@ -42,38 +41,41 @@ void Screen::showEvent(QShowEvent* event) {
 }
 
 void Screen::setBackground(const QString& imageName, Fit fit) {
-    m_background = QPixmap(Assets::imagePath(imageName));
+    m_background = imageName;
     m_fit = fit;
-    m_scaled = QPixmap();
+    m_fitted = QPixmap();
+    if (!m_waitsForPictures) {
+        m_waitsForPictures = true;
+        connect(&BackgroundPictures::instance(), &BackgroundPictures::ready, this, [this] {
+            if (m_fitted.size() != size() * devicePixelRatioF()) {
+                update();
+            }
+        });
+    }
     update();
 }
 
 void Screen::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     QPainter painter(this);
-    if (m_background.isNull()) {
+    if (m_background.isEmpty()) {
         painter.fillRect(rect(), AppColors::darkBlue);
         return;
     }
-    // The picture is scaled once per size of the screen: redrawing a part of the screen
-    // (a list that changes) then copies pixels instead of scaling the picture again.
+    // The picture fitted to this size, once made; until then the one fitted to the
+    // size before (a resize), roughly stretched, or the plain colour.
     const qreal ratio = devicePixelRatioF();
-    if (m_scaled.isNull() || m_scaledFor != size() || m_scaled.devicePixelRatio() != ratio) {
-        m_scaledFor = size();
-        if (m_fit == Fit::Stretch) {
-            m_scaled = m_background.scaled(size() * ratio, Qt::IgnoreAspectRatio,
-                                           Qt::SmoothTransformation);
-        } else {
-            const QSize cover =
-                m_background.size().scaled(size() * ratio, Qt::KeepAspectRatioByExpanding);
-            const QPixmap whole =
-                m_background.scaled(cover, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            const QSize shown = size() * ratio;
-            m_scaled = whole.copy(QRect(
-                QPoint((cover.width() - shown.width()) / 2, (cover.height() - shown.height()) / 2),
-                shown));
+    const QSize pixels = size() * ratio;
+    if (m_fitted.size() != pixels) {
+        QPixmap fitted = BackgroundPictures::instance().fitted(m_background, m_fit, pixels);
+        if (!fitted.isNull()) {
+            m_fitted = std::move(fitted);
         }
-        m_scaled.setDevicePixelRatio(ratio);
     }
-    painter.drawPixmap(QPoint(0, 0), m_scaled);
+    if (m_fitted.isNull()) {
+        painter.fillRect(rect(), AppColors::darkBlue);
+    } else {
+        // In device pixels one to one, unless it is the picture of the size before.
+        painter.drawPixmap(rect(), m_fitted);
+    }
 }

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "BackgroundPictures.h"
+
 class AppRoutes;
 class CommonProvider;
 struct Providers;
@@ -24,8 +26,9 @@ class Screen : public QWidget {
     void scheduleBuild();
 
     // The picture that fills the screen behind its controls: stretched to the
-    // window, or scaled to cover it keeping its proportions.
-    enum class Fit { Stretch, Cover };
+    // window, or scaled to cover it keeping its proportions. It is made off the
+    // interface thread (BackgroundPictures); the screen's plain colour shows until then.
+    using Fit = BackgroundPictures::Fit;
     void setBackground(const QString& imageName, Fit fit = Fit::Stretch);
 
   protected:
@@ -40,10 +43,10 @@ class Screen : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QPixmap m_background;
+    QString m_background;
     Fit m_fit = Fit::Stretch;
-    QPixmap m_scaled;  // m_background as drawn at m_scaledFor
-    QSize m_scaledFor;
+    QPixmap m_fitted;  // the picture as fitted to the screen, in device pixels
+    bool m_waitsForPictures = false;
     AppRoutes& m_routes;
     bool m_buildPending = false;
     bool m_started = false;

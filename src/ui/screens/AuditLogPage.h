@@ -30,7 +30,7 @@ class AuditLogPage : public Screen {
 
     QTableView* table() const { return m_table; }
     AuditLogModel* model() const { return m_model; }
-    // True while a page is being read.
+    // True while a page is being read, and before the first one is.
     bool isLoading() const { return m_loading; }
     // True while the chain is being checked.
     bool isVerifying() const { return m_verifying; }
@@ -71,8 +71,8 @@ class AuditLogPage : public Screen {
     // first page has none.
     QList<std::optional<qint64>> m_bounds{std::nullopt};
     qint64 m_total = 0;
-    bool m_loading = false;
-    int m_request = 0;  // a page read that was overtaken by another is dropped
+    bool m_loading = true;  // from the start until the first page is read
+    int m_request = 0;      // a page read that was overtaken by another is dropped
     bool m_verifying = false;
     QString m_verdict;
 };
