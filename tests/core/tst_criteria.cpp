@@ -272,8 +272,10 @@ void TestCriteria::specialFilesAreRefused_data() {
             << questionnaire << "fifo" << qint64(0) << prefix + notRegular;
         QTest::addRow("%s, a link to /dev/zero", what)
             << questionnaire << "zero" << qint64(0) << prefix + notRegular;
-        // Zero bytes, sparse: the largest is read and refused for what it holds (one row
-        // without an end), one byte more is not read at all.
+        // Zero bytes, sparse: up to the largest a file is read and refused for what it
+        // holds (one row without an end), one byte more is not read at all.
+        QTest::addRow("%s, one byte below the largest", what)
+            << questionnaire << "sparse" << largest - 1 << prefix + "row 1 is longer than 8 MB";
         QTest::addRow("%s, largest file", what)
             << questionnaire << "sparse" << largest << prefix + "row 1 is longer than 8 MB";
         QTest::addRow("%s, one byte over the largest", what)
