@@ -1,7 +1,7 @@
 // The pictures behind the screens are made off the interface thread: a screen paints
 // its plain colour until its picture is ready, then the picture; a picture that cannot
-// be read leaves the plain colour and is not tried again and again; the pictures kept
-// stay within their bytes, the least recently used going first.
+// be read (or a screen without a size) leaves the plain colour and is not tried again
+// and again; the pictures kept stay within their bytes, the least recently used first.
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -39,7 +39,8 @@ class TestBackgroundPictures : public QObject {
 
   private slots:
     void screenPaintsItsPictureOnceMade();
-    void unreadablePictureLeavesThePlainColour();
+    void nothingToShow_data();
+    void nothingToShow();
     void keptWithinTheirBytes_data();
     void keptWithinTheirBytes();
 };
@@ -78,15 +79,27 @@ void TestBackgroundPictures::screenPaintsItsPictureOnceMade() {
              qPrintable(after.pixelColor(corner).name()));
 }
 
-void TestBackgroundPictures::unreadablePictureLeavesThePlainColour() {
+void TestBackgroundPictures::nothingToShow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<bool>("tried");  // whether a worker tries to make it, once
+
+    QTest::newRow("a picture that is not there") << "no-such-picture.png" << QSize(64, 48) << true;
+    QTest::newRow("a screen not laid out yet") << "databg.png" << QSize(0, 0) << false;
+    QTest::newRow("no height") << "databg.png" << QSize(64, 0) << false;
+}
+
+void TestBackgroundPictures::nothingToShow() {
+    QFETCH(QString, name);
+    QFETCH(QSize, pixels);
+    QFETCH(bool, tried);
     BackgroundPictures& pictures = BackgroundPictures::instance();
     QVERIFY(allMade());
-    const QString missing = QStringLiteral("no-such-picture.png");
-    QVERIFY(pictures.fitted(missing, BackgroundPictures::Fit::Cover, QSize(64, 48)).isNull());
-    QCOMPARE(pictures.pending(), 1);
+    QVERIFY(pictures.fitted(name, BackgroundPictures::Fit::Cover, pixels).isNull());
+    QCOMPARE(pictures.pending(), tried ? 1 : 0);
     QVERIFY(allMade());
-    // Known as unreadable: asked again, it is not made again.
-    QVERIFY(pictures.fitted(missing, BackgroundPictures::Fit::Cover, QSize(64, 48)).isNull());
+    // Asked again, it is not made again.
+    QVERIFY(pictures.fitted(name, BackgroundPictures::Fit::Cover, pixels).isNull());
     QCOMPARE(pictures.pending(), 0);
 }
 

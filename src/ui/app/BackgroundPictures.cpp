@@ -45,6 +45,9 @@ QImage BackgroundPictures::make(const QString& name, Fit fit, QSize pixels) {
 }
 
 QPixmap BackgroundPictures::fitted(const QString& name, Fit fit, QSize pixels) {
+    if (pixels.isEmpty()) {
+        return {};  // a screen not laid out yet: nothing to make
+    }
     const Key key{name, fit, pixels};
     for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
         if (it->first == key) {

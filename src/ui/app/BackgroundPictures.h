@@ -25,8 +25,8 @@ class BackgroundPictures : public QObject {
     static BackgroundPictures& instance();
 
     // The picture `name` (under the images of the assets) fitted to `pixels` (device
-    // pixels), or a null pixmap while it is being made (then `ready` follows) or when the
-    // picture cannot be read.
+    // pixels), or a null pixmap while it is being made (then `ready` follows), when the
+    // picture cannot be read, or for an empty size.
     QPixmap fitted(const QString& name, Fit fit, QSize pixels);
 
     // How many pictures are being made or wait to be handed over.
