@@ -13,7 +13,7 @@
 #include "CommonProvider.h"
 #include "Log.h"
 #include "RosterRules.h"
-#include "app/BackgroundTask.h"
+#include "app/Background.h"
 #include "app/CustomAppbar.h"
 #include "screens/AuditLogModel.h"
 #include "widgets/CellShape.h"
@@ -122,7 +122,7 @@ void AuditLogPage::load() {
     const QString path = databasePath();
     const QString action = m_action;
     const std::optional<qint64> bound = m_bounds.value(m_pageIndex);
-    runInBackground<AuditLog::Page>(
+    Background::run(
         this,
         [path, action, bound] {
             return AuditLog::readPage(path, action, bound, RosterRules::kPageSize);
@@ -204,7 +204,7 @@ void AuditLogPage::verifyLog() {
     });
     ticker->start(kProgressMs);
     const QString path = databasePath();
-    runInBackground<AuditLog::Verdict>(
+    Background::run(
         this,
         [path, progress] {
             return AuditLog::verifyFile(path, [progress](qint64 done, qint64 total) {
