@@ -1,7 +1,5 @@
 #include "Disposal.h"
 
-#include "GiveWay.h"
-
 #include <malloc.h>
 
 #include <condition_variable>
@@ -10,6 +8,8 @@
 #include <system_error>
 #include <thread>
 #include <variant>
+
+#include "GiveWay.h"
 
 namespace {
 

@@ -52,21 +52,21 @@ struct UiHarness {
     }
 
     // Lets pending redraws and after-first-frame work run, and the work on other
-    // threads that a screen started come back with its result.
+    // threads that a screen started come back with its result; the redraws that result
+    // asks for run too, also when it came back during the first turns (a small load can).
     static void settle() {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        if (Background::pending() > 0) {
-            if (!QTest::qWaitFor([] { return Background::pending() == 0; }, 60000)) {
-                qWarning("work on another thread did not come back");
-            }
+        const auto turns = [] {
             for (int i = 0; i < 5; ++i) {
                 QCoreApplication::processEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
+        };
+        turns();
+        if (Background::pending() > 0 &&
+            !QTest::qWaitFor([] { return Background::pending() == 0; }, 60000)) {
+            qWarning("work on another thread did not come back");
         }
+        turns();
     }
 
     // The notice on show first, then those waiting.

@@ -23,14 +23,14 @@ BackgroundPictures::BackgroundPictures() : QObject(QCoreApplication::instance())
     m_workers.setObjectName(QStringLiteral("background pictures"));
 }
 
-QImage BackgroundPictures::make(const QString& name, Fit fit, QSize pixels) {
-    QImageReader reader(Assets::imagePath(name));
-    QImage picture = reader.read();
-    if (picture.isNull() || pixels.isEmpty()) {
+QImage BackgroundPictures::make(const Key& key) {
+    const QImage picture = QImageReader(Assets::imagePath(key.name)).read();
+    if (picture.isNull()) {
         return {};
     }
+    const QSize pixels = key.pixels;
     QImage fitted;
-    if (fit == Fit::Stretch) {
+    if (key.fit == Fit::Stretch) {
         fitted = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else {
         const QSize cover = picture.size().scaled(pixels, Qt::KeepAspectRatioByExpanding);
@@ -62,18 +62,18 @@ QPixmap BackgroundPictures::fitted(const QString& name, Fit fit, QSize pixels) {
 }
 
 void BackgroundPictures::start(const Key& key) {
-    m_making.insert(key, true);
+    m_making.insert(key);
     // The workers end before this object goes (they are its last member to go), and a
     // hand-over still queued goes with it.
     m_workers.start([this, key] {
-        QImage picture = make(key.name, key.fit, key.pixels);
+        QImage picture = make(key);
         QMetaObject::invokeMethod(
             this,
             [this, key, picture = std::move(picture)]() mutable {
                 m_making.remove(key);
                 if (picture.isNull()) {
                     qCWarning(lcDiag) << "cannot read the picture" << key.name;
-                    m_unreadable.insert(key, true);
+                    m_unreadable.insert(key);
                 } else {
                     keep(key, QPixmap::fromImage(std::move(picture)));
                 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPixmap>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
@@ -32,9 +32,6 @@ class BackgroundPictures : public QObject {
     // How many pictures are being made or wait to be handed over.
     int pending() const { return int(m_making.size()); }
 
-    // The picture made at once on the calling thread: what a worker does.
-    static QImage make(const QString& name, Fit fit, QSize pixels);
-
     // Fitted pictures kept for the screens, at most this many bytes of them.
     static constexpr qint64 kKeptBytes = 48ll * 1024 * 1024;
 
@@ -53,6 +50,8 @@ class BackgroundPictures : public QObject {
     friend size_t qHash(const Key& key, size_t seed) {
         return qHashMulti(seed, key.name, int(key.fit), key.pixels.width(), key.pixels.height());
     }
+    // The picture decoded and fitted, on the calling thread (a worker).
+    static QImage make(const Key& key);
     void start(const Key& key);
     void keep(const Key& key, QPixmap picture);
 
@@ -61,6 +60,6 @@ class BackgroundPictures : public QObject {
     std::list<std::pair<Key, QPixmap>> m_kept;
     qint64 m_keptBytes = 0;
     // Pictures being made; a picture that cannot be read is remembered as such.
-    QHash<Key, bool> m_making;
-    QHash<Key, bool> m_unreadable;
+    QSet<Key> m_making;
+    QSet<Key> m_unreadable;
 };
