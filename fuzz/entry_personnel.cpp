@@ -63,8 +63,8 @@ QString compareBattalions(CommonProvider& provider, const QList<UsersModal>& sol
     QStringList expected;
     QSet<QString> seen;
     for (const UsersModal& soldier : soldiers) {
-        if (!seen.contains(soldier.bn.toLower())) {
-            seen.insert(soldier.bn.toLower());
+        if (!seen.contains(soldier.bn.toString().toLower())) {
+            seen.insert(soldier.bn.toString().toLower());
             expected << soldier.bn;
         }
     }

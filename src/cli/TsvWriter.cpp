@@ -69,6 +69,22 @@ void TsvWriter::field(QStringView value) {
     text(value.sliced(from));
 }
 
+void TsvWriter::field(const Text& value) {
+    const std::string_view bytes = value.utf8();
+    for (const char c : bytes) {
+        if (c < 0x20 || c >= 0x7f || c == '\\') {
+            // Not plain printable ASCII: escaped as text.
+            field(QStringView(value.toString()));
+            return;
+        }
+    }
+    if (m_rowOpen) {
+        m_buffer.append('\t');
+    }
+    m_rowOpen = true;
+    m_buffer.append(bytes.data(), qsizetype(bytes.size()));
+}
+
 void TsvWriter::endRow() {
     m_rowOpen = false;
     separator('\n');

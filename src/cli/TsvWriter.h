@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <QTextStream>
 
+#include "Text.h"
+
 // The tab-separated output of every listing command: one record per line, fields
 // separated by a tab. Inside a field a backslash is written as \\, a tab, line feed
 // or carriage return as \t, \n, \r, and every other control character as \xHH, so
@@ -25,6 +27,8 @@ class TsvWriter {
     void row(const QStringList& fields);
     // A record field by field: field(), field(), ..., endRow().
     void field(QStringView value);
+    void field(const QString& value) { field(QStringView(value)); }
+    void field(const Text& value);
     void endRow();
     // Hands what is buffered to the output stream's device.
     void flush();

@@ -65,12 +65,12 @@ Command listCommand() {
                     applyReviewLabels(soldiers, classifyReviews(soldiers, provider.jcoReviewBands));
                     for (const UserPtr& u : std::as_const(soldiers)) {
                         const QString self = selfEvaluationText(*u, provider.criteriaList);
-                        const std::array<const QString*, 8> fields{
-                            &u->army_no, &u->rank,       &u->name, &u->bn,
-                            &u->score,   &u->ExamStatus, &self,    &u->jcoCategory};
-                        for (const QString* f : fields) {
+                        for (const Text* f :
+                             {&u->army_no, &u->rank, &u->name, &u->bn, &u->score, &u->ExamStatus}) {
                             lines.field(*f);
                         }
+                        lines.field(self);
+                        lines.field(u->jcoCategory);
                         lines.endRow();
                     }
                     return true;

@@ -62,7 +62,8 @@ QList<SalesData> compute(const UserList& users, const QString& bn, const Narrowi
         if (jcoColumn >= 0) {
             ++counts[jcoColumn].jcoCount;
         }
-        const QStringView label = user.scoreCategory;
+        const QString labelText = user.scoreCategory.toString();
+        const QStringView label = labelText;
         qsizetype from = 0;
         while (true) {
             const qsizetype dash = label.indexOf(QLatin1Char('-'), from);

@@ -56,7 +56,7 @@ bool isHuge(const std::string& ascii) {
     return exponent + position > 0;
 }
 
-bool isOneOf(const QString& text, std::initializer_list<QLatin1StringView> choices) {
+bool isOneOf(const Text& text, std::initializer_list<QLatin1StringView> choices) {
     for (const QLatin1StringView choice : choices) {
         if (text == choice) {
             return true;
@@ -132,21 +132,20 @@ ScoreMatch matchScore(const QString& scoreText, const QList<PreparedRow>& rows,
     return match;
 }
 
-// Remembers the result for a text by the address of its characters. Loaded
-// records share one QString for a repeated text (a unit has a few hundred distinct
-// scores and reviews among many thousands of soldiers), so most look-ups find the
-// very text met before and skip reading the number and matching it again. A text
-// met at another address is simply worked out again.
+// Remembers the result for a text by its identity. Loaded records share one text
+// for a repeated value (a unit has a few hundred distinct scores and reviews among
+// many thousands of soldiers), and a short one is its own identity, so most look-ups
+// find the very text met before and skip reading the number and matching it again.
+// A text met under another identity is simply worked out again.
 template <typename Result>
 class SameTextMemo {
   public:
     template <typename Compute>
-    const Result& get(const QString& text, Compute compute) {
-        Entry& entry =
-            m_entries[(reinterpret_cast<quintptr>(text.constData()) >> 4) % m_entries.size()];
-        if (!entry.set || entry.text.constData() != text.constData() ||
-            entry.text.size() != text.size()) {
-            // Holding the text keeps its address from being reused for another one.
+    const Result& get(const Text& text, Compute compute) {
+        const std::uint64_t identity = text.identity();
+        Entry& entry = m_entries[((identity >> 4) ^ (identity >> 12)) % m_entries.size()];
+        if (!entry.set || entry.text.identity() != identity) {
+            // Holding the text keeps its block from being reused for another one.
             entry = {text, compute(), true};
         }
         return entry.result;
@@ -154,7 +153,7 @@ class SameTextMemo {
 
   private:
     struct Entry {
-        QString text;
+        Text text;
         Result result{};
         bool set = false;
     };
@@ -306,7 +305,7 @@ void ScoreClassifier::visit(const UsersModal& soldier, Take take) {
         return;
     }
     const ScoreMatch& match = s.matches.get(
-        soldier.score, [&] { return matchScore(soldier.score, s.prepared, s.invalid); });
+        soldier.score, [&] { return matchScore(soldier.score.toString(), s.prepared, s.invalid); });
     take(match.label);
     if (!match.ok || !s.buildsCategories) {
         return;
@@ -367,9 +366,10 @@ ScoreLabels classifyScores(ScoreVariant variant, const UserList& users,
 }
 
 void applyScoreLabels(const UserList& users, const ScoreLabels& result) {
+    SharedTexts labels;
     for (qsizetype i = 0; i < users.size() && i < result.labels.size(); ++i) {
         if (result.labels[i]) {
-            users[i]->scoreCategory = *result.labels[i];
+            users[i]->scoreCategory = labels.get(*result.labels[i]);
         }
     }
 }
@@ -382,7 +382,20 @@ struct ReviewLabeller::Bands {
     };
     QList<Prepared> prepared;
     DistinctList invalid;
-    SameTextMemo<std::optional<QString>> memo;
+    // A band as text and as the record's field: the soldiers it is written to share it.
+    struct Labelled {
+        std::optional<QString> label;
+        Text field;
+    };
+    SameTextMemo<Labelled> memo;
+
+    Labelled labelled(const QString& text) {
+        Labelled result{compute(text), Text()};
+        if (result.label) {
+            result.field = *result.label;
+        }
+        return result;
+    }
 
     std::optional<QString> compute(const QString& text) {
         const std::optional<double> review = readNumber(text);
@@ -421,16 +434,16 @@ ReviewLabeller::ReviewLabeller(const QList<JcoReviewCalculationModal>& bands)
 
 ReviewLabeller::~ReviewLabeller() = default;
 
-const std::optional<QString>& ReviewLabeller::bandOf(const QString& review) {
-    return m_bands->memo.get(review, [&] { return m_bands->compute(review); });
+const std::optional<QString>& ReviewLabeller::bandOf(const Text& review) {
+    return m_bands->memo.get(review, [&] { return m_bands->labelled(review.toString()); }).label;
 }
 
 void ReviewLabeller::label(UsersModal& soldier) {
-    const std::optional<QString>& band = bandOf(soldier.jcoreview);
-    QString& current = soldier.jcoCategory;
+    const Bands::Labelled& band = m_bands->memo.get(
+        soldier.jcoreview, [&] { return m_bands->labelled(soldier.jcoreview.toString()); });
     // Nearly every soldier keeps the very label he has; it is then not written again.
-    if (band && (band->constData() != current.constData() || band->size() != current.size())) {
-        current = *band;
+    if (band.label && soldier.jcoCategory.identity() != band.field.identity()) {
+        soldier.jcoCategory = band.field;
     }
 }
 
@@ -461,9 +474,10 @@ QStringList labelReviews(const UserList& users, const QList<JcoReviewCalculation
 }
 
 void applyReviewLabels(const UserList& users, const ReviewLabels& result) {
+    SharedTexts labels;
     for (qsizetype i = 0; i < users.size() && i < result.labels.size(); ++i) {
         if (result.labels[i]) {
-            users[i]->jcoCategory = *result.labels[i];
+            users[i]->jcoCategory = labels.get(*result.labels[i]);
         }
     }
 }
@@ -471,7 +485,7 @@ void applyReviewLabels(const UserList& users, const ReviewLabels& result) {
 QString selfEvaluationText(const UsersModal& user, const QList<CriteriaListmodal>& rows) {
     if (!user.scoreCategory.isEmpty() ||
         examState(ScoreVariant::DataPage, user) != ExamState::Scored ||
-        !readNumber(user.score).has_value()) {
+        !readNumber(user.score.toString()).has_value()) {
         return user.scoreCategory;
     }
     if (rows.isEmpty()) {

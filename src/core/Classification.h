@@ -99,7 +99,7 @@ class ReviewLabeller {
     ReviewLabeller& operator=(const ReviewLabeller&) = delete;
 
     // No value: no band can be told (the review or a bound is no number).
-    const std::optional<QString>& bandOf(const QString& review);
+    const std::optional<QString>& bandOf(const Text& review);
     // Writes the band of `soldier`'s review into his jcoCategory, if there is one.
     void label(UsersModal& soldier);
     // The texts met that are no number, each once, in the order met.

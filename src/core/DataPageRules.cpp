@@ -24,7 +24,7 @@ const QStringList& headers() {
 }
 
 QString suggestionText(const UsersModal& soldier) {
-    return soldier.suggestion == QLatin1String("null") ? QString() : soldier.suggestion;
+    return soldier.suggestion == QLatin1String("null") ? QString() : soldier.suggestion.toString();
 }
 
 QString countedText(const QString& count, const QString& text) {

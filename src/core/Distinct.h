@@ -3,10 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Text.h"
 
 // A list that keeps each text once, at its first occurrence, in the order added.
 // Comparison is exact (case and blanks count; the empty text is a value like any
@@ -45,6 +48,19 @@ class DistinctList {
         }
     }
 
+    // A record's field: the same text met a moment ago (a repeated value is shared,
+    // a short one is its own identity) is known without decoding it.
+    bool add(const Text& value) {
+        const std::uint64_t identity = value.identity();
+        RecentText& recent =
+            m_recentTexts[((identity >> 4) ^ (identity >> 12)) % m_recentTexts.size()];
+        if (recent.set && recent.text.identity() == identity) {
+            return false;
+        }
+        recent = {value, true};
+        return add(value.toString());
+    }
+
     bool contains(const QString& value) const {
         if (m_slots.empty()) {
             return false;
@@ -67,6 +83,7 @@ class DistinctList {
     QStringList take() {
         m_slots.clear();
         m_recent = {};
+        m_recentTexts = {};
         return std::exchange(m_values, {});
     }
 
@@ -106,6 +123,11 @@ class DistinctList {
         bool set = false;
     };
     std::array<Recent, 64> m_recent;
+    struct RecentText {
+        Text text;
+        bool set = false;
+    };
+    std::array<RecentText, 64> m_recentTexts;
 };
 
 // Each text of `values` once, in the order of first occurrence.

@@ -4,7 +4,7 @@
 
 namespace Filters {
 
-UserList keepEqual(const UserList& users, QString UsersModal::*field, const QString& value,
+UserList keepEqual(const UserList& users, Text UsersModal::*field, const QString& value,
                    const QString& heading) {
     if (value == heading) {
         return users;
@@ -44,7 +44,8 @@ bool hasPart(QStringView label, QStringView category) {
 }
 
 bool bearsCategory(const UsersModal& user, const QString& category) {
-    return hasPart(user.scoreCategory, category) || hasPart(user.jcoCategory, category);
+    return hasPart(user.scoreCategory.toString(), category) ||
+           hasPart(user.jcoCategory.toString(), category);
 }
 
 UserList keepCategory(const UserList& users, const QString& category) {
@@ -63,7 +64,7 @@ UserList keepCategory(const UserList& users, const QString& category) {
 UserList matching(const UserList& users, const Selections& selections, Level upTo) {
     const struct {
         Level level;
-        QString UsersModal::*field;
+        Text UsersModal::*field;
         const QString& value;
         const QString& heading;
     } steps[] = {
@@ -82,9 +83,9 @@ UserList matching(const UserList& users, const Selections& selections, Level upT
     return set;
 }
 
-QStringList choices(const UserList& users, QString UsersModal::*field, const QString& heading) {
+QStringList choices(const UserList& users, Text UsersModal::*field, const QString& heading) {
     QStringList list =
-        eachOnce(users, [field](const UserPtr& u) -> const QString& { return (*u).*field; });
+        eachOnce(users, [field](const UserPtr& u) -> const Text& { return (*u).*field; });
     list.prepend(heading);
     return list;
 }

@@ -30,7 +30,7 @@ struct Selections {
 };
 
 // The soldiers whose `field` equals `value`; all of them when `value` is `heading`.
-UserList keepEqual(const UserList& users, QString UsersModal::*field, const QString& value,
+UserList keepEqual(const UserList& users, Text UsersModal::*field, const QString& value,
                    const QString& heading);
 
 // The soldiers of battalion `bn`, exactly (no heading entry: the charts' battalion).
@@ -49,6 +49,6 @@ UserList keepCategory(const UserList& users, const QString& category);
 UserList matching(const UserList& users, const Selections& selections, Level upTo);
 
 // Each `field` of `users` once, in list order, with `heading` in front.
-QStringList choices(const UserList& users, QString UsersModal::*field, const QString& heading);
+QStringList choices(const UserList& users, Text UsersModal::*field, const QString& heading);
 
 }  // namespace Filters

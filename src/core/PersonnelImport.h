@@ -31,7 +31,7 @@ QString examStatus(const QString& words);
 // One stored column the file carries, and the field of the record it fills.
 struct Column {
     const char* name;
-    QString UsersModal::*field;
+    Text UsersModal::*field;
 };
 // The 20 columns of the file, in file order (STATUS is `ExamStatus`).
 const std::array<Column, 20>& fileColumns();

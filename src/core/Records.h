@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "Text.h"
+
 // One table row as read from the database: column name to value. A NULL column
 // is an invalid (null) QVariant; `id` is a qint64, every other column text.
 using Row = QVariantMap;
@@ -26,28 +28,28 @@ struct UsersModal {
     // filter and review bands first, then the score categories, then the calculator's
     // and the chart's choices.
     std::optional<qint64> id;
-    QString marital_staus;
-    QString med_cat;
-    QString jcoreview = QStringLiteral("-1");
-    QString jcoCategory = QStringLiteral("PENDING");  // computed label, never stored
-    QString score;
-    QString ExamStatus;
-    QString scoreCategory;  // computed label, never stored
-    QString bn;
-    QString coy_sqn_bty;
-    QString rank;
-    QString service;
-    QString isjcoreview = QStringLiteral("0");
-    QString army_no;
-    QString name;
-    QString dt_of_indn;
-    QString leave;
-    QString suggestion;
-    QString jcoanswervalue;
-    QString simcount;
-    QString loancount;
-    QString simcardstatus;
-    QString loanstatus;
+    Text marital_staus;
+    Text med_cat;
+    Text jcoreview = Text::ascii("-1");
+    Text jcoCategory = Text::ascii("PENDING");  // computed label, never stored
+    Text score;
+    Text ExamStatus;
+    Text scoreCategory;  // computed label, never stored
+    Text bn;
+    Text coy_sqn_bty;
+    Text rank;
+    Text service;
+    Text isjcoreview = Text::ascii("0");
+    Text army_no;
+    Text name;
+    Text dt_of_indn;
+    Text leave;
+    Text suggestion;
+    Text jcoanswervalue;
+    Text simcount;
+    Text loancount;
+    Text simcardstatus;
+    Text loanstatus;
     // The answers of the last completed examination. Lists of all soldiers loaded in
     // bulk (allUsers, the loaders' pages) leave it empty; see readUsers.
     QList<Questiondata> answerlist;

@@ -72,7 +72,7 @@ QList<ReportRating> ratings(const UsersModal& soldier) {
     if (JcoReview::awaitsReview(soldier.isjcoreview)) {
         return {};
     }
-    const QStringList pieces = soldier.jcoanswervalue.split(QLatin1Char(','));
+    const QStringList pieces = soldier.jcoanswervalue.toString().split(QLatin1Char(','));
     if (pieces.size() != JcoReview::kQuestions) {
         return {};
     }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "RecordArena.h"
@@ -29,7 +30,7 @@ namespace {
 // each fills and the value a NULL gives.
 struct TextColumn {
     const char* name;
-    QString UsersModal::*field;
+    Text UsersModal::*field;
     const char* fallback;
 };
 
@@ -77,11 +78,19 @@ size_t textHash(std::string_view text) {
 // the QString saves allocations, memory and cache misses in every later pass over
 // the soldiers. A column whose texts turn out to be mostly unique (names, army
 // numbers) stops being cached after a trial.
+//
+// `Value` is QString (the answer lists' texts) or Text (a record's fields; those
+// of up to 7 bytes are made in place and need no cache).
+template <typename Value>
 class TextCache {
   public:
-    QString get(std::string_view utf8) {
+    Value get(std::string_view utf8) {
         const auto size = static_cast<qsizetype>(utf8.size());
-        if (size == 1 && static_cast<unsigned char>(utf8[0]) < 0x80) {
+        if constexpr (std::is_same_v<Value, Text>) {
+            if (utf8.size() <= kShortText) {
+                return Text::fromUtf8(utf8);
+            }
+        } else if (size == 1 && static_cast<unsigned char>(utf8[0]) < 0x80) {
             // Single characters ("0" to "3", flags) are the commonest texts of all.
             QString& text = m_characters[static_cast<unsigned char>(utf8[0])];
             if (text.isNull()) {
@@ -90,7 +99,7 @@ class TextCache {
             return text;
         }
         if (m_bypass) {
-            return utf8Text(utf8.data(), size);
+            return make(utf8);
         }
         ++m_lookups;
         // Soldiers are mostly entered battalion by battalion, company by company: the
@@ -113,7 +122,7 @@ class TextCache {
                 return entry.text;
             }
         }
-        QString text = utf8Text(utf8.data(), size);
+        Value text = make(utf8);
         if (m_entries.size() < kCapacity) {
             m_entries.push_back({hash, std::string(utf8), text});
             m_table[i] = uint32_t(m_entries.size());
@@ -135,13 +144,23 @@ class TextCache {
     }
 
   private:
+    static constexpr size_t kShortText = 7;
     static constexpr size_t kCapacity = 4096;
+
+    static Value make(std::string_view utf8) {
+        if constexpr (std::is_same_v<Value, Text>) {
+            return Text::fromUtf8(utf8);
+        } else {
+            return utf8Text(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        }
+    }
+
     static constexpr size_t kFirstSlots = 64;
     static constexpr qint64 kTrial = 1024;
     struct Entry {
         size_t hash;
         std::string utf8;
-        QString text;
+        Value text;
     };
 
     // The table stays at most half full and as small as its texts allow, so that the
@@ -184,7 +203,8 @@ struct Cell {
 
 // A column's value as text, converted as getdata's values are converted by
 // fromJson; nothing for NULL.
-std::optional<QString> columnText(const Cell& cell, TextCache& cache) {
+template <typename Value>
+std::optional<Value> columnText(const Cell& cell, TextCache<Value>& cache) {
     switch (cell.type()) {
         case SQLITE_NULL:
             return std::nullopt;
@@ -197,7 +217,7 @@ std::optional<QString> columnText(const Cell& cell, TextCache& cache) {
         default: {
             const auto* blob =
                 static_cast<const char*>(sqlite3_column_blob(cell.statement, cell.index));
-            return utf8Text(blob, sqlite3_column_bytes(cell.statement, cell.index));
+            return Value(utf8Text(blob, sqlite3_column_bytes(cell.statement, cell.index)));
         }
     }
 }
@@ -218,7 +238,8 @@ struct AnswerSlot {
 // reader decides; so both paths give the same records.
 class WrittenAnswerList {
   public:
-    WrittenAnswerList(std::string_view json, std::vector<AnswerSlot>& places, TextCache& texts)
+    WrittenAnswerList(std::string_view json, std::vector<AnswerSlot>& places,
+                      TextCache<QString>& texts)
         : m_json(json), m_slots(places), m_texts(texts) {}
 
     std::optional<QList<Questiondata>> parse() {
@@ -368,12 +389,12 @@ class WrittenAnswerList {
 
     std::string_view m_json;
     std::vector<AnswerSlot>& m_slots;
-    TextCache& m_texts;
+    TextCache<QString>& m_texts;
     size_t m_at = 0;
 };
 
 QList<Questiondata> answerList(const Cell& cell, std::vector<AnswerSlot>& places,
-                               TextCache& texts) {
+                               TextCache<QString>& texts) {
     if (cell.type() == SQLITE_TEXT) {
         const std::string_view json = cell.utf8();
         if (auto answers = WrittenAnswerList(json, places, texts).parse()) {
@@ -456,13 +477,13 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
     UserList users;
     RecordArena records;
     std::vector<AnswerSlot> answerSlots;
-    TextCache answerTexts;
-    std::array<TextCache, kTextColumns.size()> columnTexts;
-    std::array<QString, kTextColumns.size()> fallbacks;
+    TextCache<QString> answerTexts;
+    std::array<TextCache<Text>, kTextColumns.size()> columnTexts;
+    std::array<Text, kTextColumns.size()> fallbacks;
     for (size_t i = 0; i < kTextColumns.size(); ++i) {
-        fallbacks[i] = QLatin1String(kTextColumns[i].fallback);
+        fallbacks[i] = Text::fromUtf8(kTextColumns[i].fallback);
     }
-    const QString noReview = QStringLiteral("-1");
+    const Text noReview = Text::ascii("-1");
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
         UserPtr user = records.make();
@@ -474,7 +495,7 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
         }
         for (size_t i = 0; i < kTextColumns.size(); ++i) {
             const TextColumn& column = kTextColumns[i];
-            std::optional<QString> text =
+            std::optional<Text> text =
                 columnText(Cell{prepared, static_cast<int>(i) + 2}, columnTexts[i]);
             (*user).*column.field = text ? std::move(*text) : fallbacks[i];
         }

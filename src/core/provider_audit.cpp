@@ -59,7 +59,8 @@ void CommonProvider::recordLogout() {
 }
 
 void CommonProvider::recordLockRelease() {
-    auditAlone(AuditLog::Action::LockReleased, selecteduser ? selecteduser->army_no : QString(),
+    auditAlone(AuditLog::Action::LockReleased,
+               selecteduser ? selecteduser->army_no.toString() : QString(),
                selecteduser ? QStringLiteral("bn %1").arg(selecteduser->bn) : QString());
 }
 

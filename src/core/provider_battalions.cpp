@@ -93,7 +93,7 @@ bool CommonProvider::deleteselectedBnUser() {
     // The look-up ignores letter case; the delete itself matches the name exactly.
     const QString wanted = addedbn.toUpper();
     const bool hasSoldiers = std::any_of(allUsers.cbegin(), allUsers.cend(), [&](const UserPtr& u) {
-        return u->bn.toUpper() == wanted;
+        return u->bn.toString().toUpper() == wanted;
     });
     qCDebug(lcDiag) << "deleteselectedBnUser" << addedbn << "soldiers loaded:" << hasSoldiers;
     if (!hasSoldiers) {

@@ -11,10 +11,9 @@ namespace {
 
 // Each `field` of `users` once, with `heading` in front unless the list is empty
 // or already begins with it.
-QStringList headedChoices(const UserList& users, QString UsersModal::*field,
-                          const QString& heading) {
+QStringList headedChoices(const UserList& users, Text UsersModal::*field, const QString& heading) {
     QStringList list =
-        eachOnce(users, [field](const UserPtr& u) -> const QString& { return (*u).*field; });
+        eachOnce(users, [field](const UserPtr& u) -> const Text& { return (*u).*field; });
     if (!list.isEmpty() && list.constFirst() != heading) {
         list.prepend(heading);
     }

@@ -44,7 +44,7 @@ namespace {
 // Which lists a cascade step rebuilds and resets: those after `changed`.
 struct CascadeTarget {
     Level level;
-    QString UsersModal::*field;
+    Text UsersModal::*field;
     QStringList CommonProvider::*options;
     QString CommonProvider::*selection;
     const QString& heading;

@@ -150,7 +150,7 @@ PersonnelImport::Outcome CommonProvider::importPersonnelRows(
                 }
                 addSoldier.run();
                 ++counts.added;
-                const QString battalion = row->bn.toLower();
+                const QString battalion = row->bn.toString().toLower();
                 if (!battalions.contains(battalion)) {
                     addBattalion.bindText(1, row->bn);
                     addBattalion.run();

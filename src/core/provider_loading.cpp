@@ -77,10 +77,9 @@ bool CommonProvider::getuserwithoutlimit() {
     // on a helper thread while the ranks and the labels are worked out here. That
     // thread only reads the records' army numbers, which nothing here writes.
     auto armyNos = std::async(std::launch::async | std::launch::deferred, [soldiers = allUsers] {
-        return eachOnce(soldiers, [](const UserPtr& u) -> const QString& { return u->army_no; });
+        return eachOnce(soldiers, [](const UserPtr& u) -> const Text& { return u->army_no; });
     });
-    rankSuggestions =
-        eachOnce(allUsers, [](const UserPtr& u) -> const QString& { return u->rank; });
+    rankSuggestions = eachOnce(allUsers, [](const UserPtr& u) -> const Text& { return u->rank; });
 
     // Label against the category rows as they are stored now, whatever an earlier
     // screen left in criteriaList.

@@ -587,8 +587,8 @@ QList<Piece> composeWith(QTextDocument& document, const SoldierReport& report,
                {7, 0, 12});
     }
     c.pairs({{QStringLiteral("REVIEW SCORE"),
-              s.jcoreview == QLatin1String("-1") ? QString() : s.jcoreview},
-             {QStringLiteral("BAND"), s.jcoCategory}});
+              s.jcoreview == QLatin1String("-1") ? QString() : s.jcoreview.toString()},
+             {QStringLiteral("BAND"), s.jcoCategory.toString()}});
     return c.pieces();
 }
 

@@ -129,7 +129,7 @@ void TestExamination::findingTheSoldier() {
     select(*p, "15598765K");  // an earlier match must not linger
     p->enterarynoctr.setText(typed);
     QVERIFY(p->getselecteduser());
-    QCOMPARE(p->selecteduser ? p->selecteduser->name : QString(), name);
+    QCOMPARE(p->selecteduser ? p->selecteduser->name.toString() : QString(), name);
     QCOMPARE(p->armyNoList.contains(typed), mayStart);
 
     // The army-number screen asks the table instead of holding every soldier: the same
@@ -139,7 +139,7 @@ void TestExamination::findingTheSoldier() {
     p->armyNoList.clear();
     p->enterarynoctr.setText(typed);
     QVERIFY(p->lookupselecteduser());
-    QCOMPARE(p->selecteduser ? p->selecteduser->name : QString(), name);
+    QCOMPARE(p->selecteduser ? p->selecteduser->name.toString() : QString(), name);
     QVERIFY(p->getarmynolist());
     QCOMPARE(p->armyNoList, (QStringList{"15512345A", "15598765K"}));
     QCOMPARE(p->armyNoList.contains(typed), mayStart);

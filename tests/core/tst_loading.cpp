@@ -234,7 +234,7 @@ void TestLoading::pages() {
     QCOMPARE(p->allUsers.size(), stored);
     QCOMPARE(p->pageOffset, offset);
     for (const UserPtr& u : std::as_const(p->userList)) {
-        QCOMPARE(u->id, std::optional<qint64>(u->army_no.mid(1).toLongLong()));
+        QCOMPARE(u->id, std::optional<qint64>(u->army_no.toString().mid(1).toLongLong()));
     }
 }
 

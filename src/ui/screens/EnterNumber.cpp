@@ -149,7 +149,7 @@ void EnterNumber::build() {
         m_field->setSuggestions(p.armyNoList);
     }
     const bool showName = !p.enterarynoctr.isEmpty() && p.selecteduser;
-    m_name->setText(showName ? p.selecteduser->name : QString());
+    m_name->setText(showName ? p.selecteduser->name.toString() : QString());
     m_name->setVisible(showName);
     if (wasLoading) {
         m_field->lineEdit()->setFocus(Qt::OtherFocusReason);

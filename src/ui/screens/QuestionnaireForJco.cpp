@@ -22,8 +22,8 @@ const QString kDetailIndent = QStringLiteral("        ");  // eight blanks
 
 // The question line: rank, name and question, each after one blank.
 QString questionLine(const UsersModal* soldier, const JCOQuestionModal& q) {
-    const QString rank = soldier ? soldier->rank : QString();
-    const QString name = soldier ? soldier->name : QString();
+    const QString rank = soldier ? soldier->rank.toString() : QString();
+    const QString name = soldier ? soldier->name.toString() : QString();
     return rank + QLatin1Char(' ') + name + QLatin1Char(' ') + q.question;
 }
 
@@ -168,9 +168,10 @@ void QuestionnaireForJco::setvalue() {
 
 void QuestionnaireForJco::build() {
     const UsersModal* soldier = provider().selecteduser.get();
-    const QString values[4] = {
-        soldier ? soldier->army_no : QString(), soldier ? soldier->rank : QString(),
-        soldier ? soldier->name : QString(), soldier ? soldier->coy_sqn_bty : QString()};
+    const QString values[4] = {soldier ? soldier->army_no.toString() : QString(),
+                               soldier ? soldier->rank.toString() : QString(),
+                               soldier ? soldier->name.toString() : QString(),
+                               soldier ? soldier->coy_sqn_bty.toString() : QString()};
     for (int i = 0; i < 4; ++i) {
         m_header[i]->setValue(values[i]);
     }
