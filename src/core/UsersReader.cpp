@@ -86,7 +86,7 @@ class TextCache {
   public:
     Value get(std::string_view utf8) {
         const auto size = static_cast<qsizetype>(utf8.size());
-        if constexpr (std::is_same_v<Value, Text>) {
+        if constexpr (kIsField) {
             if (utf8.size() <= kShortText) {
                 return Text::fromUtf8(utf8);
             }
@@ -104,7 +104,7 @@ class TextCache {
         ++m_lookups;
         // Soldiers are mostly entered battalion by battalion, company by company: the
         // text of the row before is the likeliest of all.
-        if (m_last >= 0 && m_entries[size_t(m_last)].utf8 == utf8) {
+        if (m_last >= 0 && bytesOf(m_entries[size_t(m_last)]) == utf8) {
             ++m_hits;
             return m_entries[size_t(m_last)].text;
         }
@@ -116,7 +116,7 @@ class TextCache {
         size_t i = hash & mask;
         for (; m_table[i] != 0; i = (i + 1) & mask) {
             const Entry& entry = m_entries[m_table[i] - 1];
-            if (entry.hash == hash && entry.utf8 == utf8) {
+            if (entry.hash == hash && bytesOf(entry) == utf8) {
                 ++m_hits;
                 m_last = int(m_table[i] - 1);
                 return entry.text;
@@ -124,7 +124,11 @@ class TextCache {
         }
         Value text = make(utf8);
         if (m_entries.size() < kCapacity) {
-            m_entries.push_back({hash, std::string(utf8), text});
+            if constexpr (kIsField) {
+                m_entries.push_back({hash, std::string(), text});
+            } else {
+                m_entries.push_back({hash, std::string(utf8), text});
+            }
             m_table[i] = uint32_t(m_entries.size());
             m_last = int(m_entries.size() - 1);
             if (2 * m_entries.size() > m_table.size()) {
@@ -133,7 +137,7 @@ class TextCache {
         }
         if (!m_tried && m_lookups >= kTrial) {
             m_tried = true;
-            m_bypass = 2 * m_hits < m_lookups;
+            m_bypass = kHitsWanted * m_hits < m_lookups;
         }
         if (m_bypass) {
             m_last = -1;
@@ -144,11 +148,18 @@ class TextCache {
     }
 
   private:
+    static constexpr bool kIsField = std::is_same_v<Value, Text>;
     static constexpr size_t kShortText = 7;
-    static constexpr size_t kCapacity = 4096;
+    // A record's field that is not shared costs a block of its own for every soldier
+    // (dates of induction, review answers: thousands of distinct values among a
+    // formation), so fields are cached further and given up on later than the
+    // answer lists' texts.
+    static constexpr size_t kCapacity = kIsField ? 65536 : 4096;
+    static constexpr qint64 kTrial = kIsField ? 16384 : 1024;
+    static constexpr qint64 kHitsWanted = kIsField ? 4 : 2;  // at least 1 look-up in this many
 
     static Value make(std::string_view utf8) {
-        if constexpr (std::is_same_v<Value, Text>) {
+        if constexpr (kIsField) {
             return Text::fromUtf8(utf8);
         } else {
             return utf8Text(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -156,12 +167,19 @@ class TextCache {
     }
 
     static constexpr size_t kFirstSlots = 64;
-    static constexpr qint64 kTrial = 1024;
     struct Entry {
         size_t hash;
-        std::string utf8;
+        std::string utf8;  // the bytes of an answer's text; a field holds its own
         Value text;
     };
+
+    static std::string_view bytesOf(const Entry& entry) {
+        if constexpr (kIsField) {
+            return entry.text.utf8();
+        } else {
+            return entry.utf8;
+        }
+    }
 
     // The table stays at most half full and as small as its texts allow, so that the
     // look-ups of a column with a few dozen texts stay in the processor's cache.

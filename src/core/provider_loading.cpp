@@ -1,6 +1,5 @@
 // Loading battalions, personnel and questions into the shared state, with the
 // choice lists the screens derive from them.
-#include <future>
 #include <limits>
 #include <utility>
 
@@ -60,6 +59,9 @@ bool CommonProvider::getuserwithoutlimit() {
     // The previous load's records go first, freed on the helper thread before the
     // reading starts, so that a formation is never held twice at once.
     disposeInBackground(std::exchange(allUsers, UserList()));
+    // The army numbers are gathered only for the roster's form (getallbnusers,
+    // getrostersuggestions): a formation's worth of texts that no other screen shows.
+    disposeInBackground(std::exchange(existingArmyNos, QStringList()));
     waitForDisposal();
     try {
         allUsers = readUsers(*database, AnswerLists::Skip);
@@ -73,19 +75,12 @@ bool CommonProvider::getuserwithoutlimit() {
     notifyListeners();
 
     chartData.clear();
-    // The army numbers, one text per soldier and so the costliest list, are gathered
-    // on a helper thread while the ranks and the labels are worked out here. That
-    // thread only reads the records' army numbers, which nothing here writes.
-    auto armyNos = std::async(std::launch::async | std::launch::deferred, [soldiers = allUsers] {
-        return eachOnce(soldiers, [](const UserPtr& u) -> const Text& { return u->army_no; });
-    });
     rankSuggestions = eachOnce(allUsers, [](const UserPtr& u) -> const Text& { return u->rank; });
 
     // Label against the category rows as they are stored now, whatever an earlier
     // screen left in criteriaList.
     const auto rows = getdata(false, Schema::Criteria);
     if (!rows) {
-        existingArmyNos = armyNos.get();
         notifyListeners();
         return false;
     }
@@ -105,7 +100,6 @@ bool CommonProvider::getuserwithoutlimit() {
     // first run labels (the first matches by score only soldiers the second matches
     // by the same score), and it replaces the category choices. One run suffices.
     getscorevalue2();
-    existingArmyNos = armyNos.get();
     notifyListeners();
     return true;
 }

@@ -90,6 +90,10 @@ std::optional<QList<Row>> CommonProvider::bnusersgetfunction(bool paged) {
 
 bool CommonProvider::getallbnusers() {
     const bool ok = getuserwithoutlimit();
+    if (ok) {
+        existingArmyNos =
+            eachOnce(allUsers, [](const UserPtr& u) -> const Text& { return u->army_no; });
+    }
     notifyListeners();
     return ok;
 }

@@ -196,7 +196,11 @@ void TestLoading::choiceListsKeepEachValueOnce() {
     QCOMPARE(p->bnFilterOptions, (QStringList{"Bn", "2 BN", "1 BN", "2 BN "}));
     QCOMPARE(p->chartBnOptions, (QStringList{"2 BN", "1 BN", "2 BN "}));
     QCOMPARE(p->chartBn, QStringLiteral("2 BN"));
+    // The army numbers are the roster form's: gathered for it, not by the data page.
+    QVERIFY(p->existingArmyNos.isEmpty());
+    QVERIFY(p->getallbnusers());
     QCOMPARE(p->existingArmyNos, (QStringList{"A1", "A2", "A3", "A4"}));
+    QCOMPARE(p->rankSuggestions, (QStringList{"Sep", "SEP", "Nk", "sep"}));
 }
 
 void TestLoading::pages_data() {
