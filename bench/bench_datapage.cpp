@@ -17,6 +17,7 @@
 #include "AppFonts.h"
 #include "BenchDatabases.h"
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "SqliteEngine.h"
 #include "app/AppRoutes.h"
 #include "app/AppWindow.h"
@@ -225,6 +226,7 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksApart();  // as the program does
     prepareSqliteEngine();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -13,6 +13,7 @@
 #include "BenchDatabases.h"
 #include "Classification.h"
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "Schema.h"
 #include "SqliteEngine.h"
 #include "UsersReader.h"
@@ -198,6 +199,7 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksApart();  // as the program does
     prepareSqliteEngine();
     QCoreApplication app(argc, argv);
     // The console lines of the loaders would only slow the loop down.

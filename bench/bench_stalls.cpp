@@ -24,6 +24,7 @@
 #include "AppFonts.h"
 #include "BenchDatabases.h"
 #include "CommonProvider.h"
+#include "Disposal.h"
 #include "Paths.h"
 #include "SqliteEngine.h"
 #include "app/AppRoutes.h"
@@ -500,6 +501,7 @@ void registerAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksApart();  // as the program does
     prepareSqliteEngine();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Exports go to the Downloads of a home of the run's own.

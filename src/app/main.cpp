@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "AppFonts.h"
+#include "Disposal.h"
 #include "InstanceLock.h"
 #include "Log.h"
 #include "Paths.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[]) {
     if (const int status = answerOnTheTerminal(argc, argv); status >= 0) {
         return status;
     }
+    keepLargeBlocksApart();
     // Prepare the SQLite engine and prove that it works before anything else.
     if (const QString error = prepareSqliteEngine(); !error.isEmpty()) {
         std::fprintf(stderr, "brevane: the SQLite library cannot be used: %s\n", qPrintable(error));

@@ -113,3 +113,8 @@ void disposeInBackground(QStringList list) {
 void waitForDisposal() {
     disposer().waitUntilDone();
 }
+
+void keepLargeBlocksApart() {
+    // 128 KiB is the library's own starting threshold; setting it keeps it there.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}

@@ -13,6 +13,14 @@ void disposeInBackground(UserList list);
 // soldier).
 void disposeInBackground(QStringList list);
 
+// Large blocks (a formation's records come in blocks of several hundred kilobytes)
+// are mapped each on its own and given back to the system as soon as they are freed.
+// The C library otherwise raises its threshold for that after the first such block
+// is freed, and the next formation's blocks then come from its heaps, among the small
+// texts that the last one left there: each reopening of the data page held some tens
+// of megabytes more than the first. Called once, first thing in main().
+void keepLargeBlocksApart();
+
 // Returns once every list handed to the helper so far is freed: a load that replaces
 // a formation waits for the old one to be gone before it reads the new one.
 void waitForDisposal();
