@@ -1,5 +1,6 @@
 #include "ChartPoints.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Classification.h"
@@ -46,9 +47,32 @@ QList<SalesData> compute(const UserList& users, const QString& bn, const Narrowi
     for (qsizetype i = 0; i < drawn.size(); ++i) {
         counts[i].category = drawn[i];
     }
-    // The soldier who last counted in each column: a label naming a category
-    // twice ("A-A") still counts him once.
-    std::vector<qsizetype> lastSelf(drawn.size(), -1);
+    // The column of a review band, and the columns a self-evaluation label counts in
+    // (each once: a label naming a category twice, "A-A", still counts the soldier
+    // once), worked out once for each label.
+    SameTextMemo<qsizetype> jcoColumns;
+    SameTextMemo<std::vector<qsizetype>> selfColumns;
+    const auto columnsOf = [&](const Text& labelText) {
+        std::vector<qsizetype> columns;
+        const QString whole = labelText.toString();
+        const QStringView label = whole;
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype dash = label.indexOf(QLatin1Char('-'), from);
+            const qsizetype end = dash < 0 ? label.size() : dash;
+            const QStringView part = label.sliced(from, end - from);
+            for (qsizetype c = 0; c < drawn.size(); ++c) {
+                if (drawn[c] == part &&
+                    std::find(columns.begin(), columns.end(), c) == columns.end()) {
+                    columns.push_back(c);
+                }
+            }
+            if (dash < 0) {
+                return columns;
+            }
+            from = dash + 1;
+        }
+    };
 
     for (qsizetype s = 0; s < users.size(); ++s) {
         const UsersModal& user = *users[s];
@@ -58,30 +82,17 @@ QList<SalesData> compute(const UserList& users, const QString& bn, const Narrowi
             (narrowing.service != Filters::ServiceHeading && user.service != narrowing.service)) {
             continue;
         }
-        const qsizetype jcoColumn = drawn.indexOf(user.jcoCategory);
+        const qsizetype jcoColumn = jcoColumns.get(
+            user.jcoCategory, [&] { return drawn.indexOf(user.jcoCategory.toString()); });
         if (jcoColumn >= 0) {
             ++counts[jcoColumn].jcoCount;
         }
-        const QString labelText = user.scoreCategory.toString();
-        const QStringView label = labelText;
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype dash = label.indexOf(QLatin1Char('-'), from);
-            const qsizetype end = dash < 0 ? label.size() : dash;
-            const QStringView part = label.sliced(from, end - from);
-            for (qsizetype c = 0; c < drawn.size(); ++c) {
-                if (lastSelf[c] != s && drawn[c] == part) {
-                    lastSelf[c] = s;
-                    ++counts[c].selfCount;
-                    if (c == jcoColumn) {
-                        ++counts[c].commonCount;
-                    }
-                }
+        for (const qsizetype c :
+             selfColumns.get(user.scoreCategory, [&] { return columnsOf(user.scoreCategory); })) {
+            ++counts[c].selfCount;
+            if (c == jcoColumn) {
+                ++counts[c].commonCount;
             }
-            if (dash < 0) {
-                break;
-            }
-            from = dash + 1;
         }
     }
 

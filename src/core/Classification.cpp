@@ -132,34 +132,6 @@ ScoreMatch matchScore(const QString& scoreText, const QList<PreparedRow>& rows,
     return match;
 }
 
-// Remembers the result for a text by its identity. Loaded records share one text
-// for a repeated value (a unit has a few hundred distinct scores and reviews among
-// many thousands of soldiers), and a short one is its own identity, so most look-ups
-// find the very text met before and skip reading the number and matching it again.
-// A text met under another identity is simply worked out again.
-template <typename Result>
-class SameTextMemo {
-  public:
-    template <typename Compute>
-    const Result& get(const Text& text, Compute compute) {
-        const std::uint64_t identity = text.identity();
-        Entry& entry = m_entries[((identity >> 4) ^ (identity >> 12)) % m_entries.size()];
-        if (!entry.set || entry.text.identity() != identity) {
-            // Holding the text keeps its block from being reused for another one.
-            entry = {text, compute(), true};
-        }
-        return entry.result;
-    }
-
-  private:
-    struct Entry {
-        Text text;
-        Result result{};
-        bool set = false;
-    };
-    std::array<Entry, 256> m_entries{};
-};
-
 }  // namespace
 
 ExamState examState(ScoreVariant variant, const UsersModal& user) {

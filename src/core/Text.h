@@ -6,6 +6,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -107,6 +108,34 @@ class Text {
 };
 
 QDebug operator<<(QDebug debug, const Text& text);
+
+// Remembers what was worked out for a text by its identity. Loaded records share one
+// text for a repeated value (a unit has a few hundred distinct scores, reviews and
+// labels among many thousands of soldiers), and a short one is its own identity, so
+// most look-ups find the very text met before and skip the work. A text met under
+// another identity is simply worked out again.
+template <typename Result>
+class SameTextMemo {
+  public:
+    template <typename Compute>
+    const Result& get(const Text& text, Compute compute) {
+        const std::uint64_t identity = text.identity();
+        Entry& entry = m_entries[((identity >> 4) ^ (identity >> 12)) % m_entries.size()];
+        if (!entry.set || entry.text.identity() != identity) {
+            // Holding the text keeps its block from being reused for another one.
+            entry = {text, compute(), true};
+        }
+        return entry.result;
+    }
+
+  private:
+    struct Entry {
+        Text text;
+        Result result{};
+        bool set = false;
+    };
+    std::array<Entry, 256> m_entries{};
+};
 
 // Hands out one Text for each distinct QString given, so that the records a label
 // is written to share it instead of holding a copy each.
