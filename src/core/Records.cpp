@@ -201,3 +201,8 @@ QString encodeAnswerList(const QList<Questiondata>& answers) {
     out += QLatin1Char(']');
     return out;
 }
+
+const QList<Questiondata>& AnswerList::empty() {
+    static const QList<Questiondata> none;
+    return none;
+}

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -21,13 +22,88 @@ struct Questiondata {
     static Questiondata fromJson(const QVariantMap& json);
 };
 
+// A soldier's id: a std::optional<qint64> in 8 bytes (no row has the smallest
+// 64-bit number as its id; SQLite never gives one out).
+class SoldierId {
+  public:
+    constexpr SoldierId() noexcept = default;
+    constexpr SoldierId(std::nullopt_t) noexcept {}         // NOLINT: implicit
+    constexpr SoldierId(qint64 id) noexcept : m_id(id) {}   // NOLINT: implicit
+    constexpr SoldierId(std::optional<qint64> id) noexcept  // NOLINT: implicit
+        : m_id(id.value_or(kNone)) {}
+    constexpr operator std::optional<qint64>() const noexcept {  // NOLINT: implicit
+        return has_value() ? std::optional<qint64>(m_id) : std::nullopt;
+    }
+
+    constexpr bool has_value() const noexcept { return m_id != kNone; }
+    constexpr explicit operator bool() const noexcept { return has_value(); }
+    constexpr qint64 operator*() const noexcept { return m_id; }
+    qint64 value() const { return has_value() ? m_id : throw std::bad_optional_access(); }
+    constexpr qint64 value_or(qint64 other) const noexcept { return has_value() ? m_id : other; }
+    constexpr void reset() noexcept { m_id = kNone; }
+
+    friend constexpr bool operator==(SoldierId a, SoldierId b) noexcept { return a.m_id == b.m_id; }
+    friend constexpr bool operator==(SoldierId a, qint64 b) noexcept {
+        return a.has_value() && a.m_id == b;
+    }
+    friend constexpr bool operator==(SoldierId a, const std::optional<qint64>& b) noexcept {
+        return a == SoldierId(b);
+    }
+
+  private:
+    static constexpr qint64 kNone = std::numeric_limits<qint64>::min();
+    qint64 m_id = kNone;
+};
+
+// The answers of a soldier's last completed examination: a QList in 8 bytes, for the
+// many records (every soldier of a bulk list) that hold none.
+class AnswerList {
+  public:
+    AnswerList() noexcept = default;
+    AnswerList(QList<Questiondata> answers) { *this = std::move(answers); }  // NOLINT: implicit
+    AnswerList(const AnswerList& other)
+        : m_answers(other.m_answers ? std::make_unique<QList<Questiondata>>(*other.m_answers)
+                                    : nullptr) {}
+    AnswerList(AnswerList&&) noexcept = default;
+    AnswerList& operator=(const AnswerList& other) {
+        if (this != &other) {
+            *this = other.list();
+        }
+        return *this;
+    }
+    AnswerList& operator=(AnswerList&&) noexcept = default;
+    AnswerList& operator=(QList<Questiondata> answers) {
+        if (answers.isEmpty()) {
+            m_answers.reset();
+        } else {
+            m_answers = std::make_unique<QList<Questiondata>>(std::move(answers));
+        }
+        return *this;
+    }
+    ~AnswerList() = default;
+
+    const QList<Questiondata>& list() const { return m_answers ? *m_answers : empty(); }
+    operator const QList<Questiondata>&() const { return list(); }  // NOLINT: implicit
+
+    bool isEmpty() const { return !m_answers || m_answers->isEmpty(); }
+    qsizetype size() const { return list().size(); }
+    void clear() { m_answers.reset(); }
+    QList<Questiondata>::const_iterator begin() const { return list().begin(); }
+    QList<Questiondata>::const_iterator end() const { return list().end(); }
+    const Questiondata& operator[](qsizetype i) const { return list()[i]; }
+
+  private:
+    static const QList<Questiondata>& empty();
+    std::unique_ptr<QList<Questiondata>> m_answers;
+};
+
 // A `Users` row: one soldier with his examination results and his review.
 struct UsersModal {
     // The fields are in the order the passes over a whole formation read them, so that
     // each pass touches as few of a record's cache lines as it can: the data page's
     // filter and review bands first, then the score categories, then the calculator's
     // and the chart's choices.
-    std::optional<qint64> id;
+    SoldierId id;
     Text marital_staus;
     Text med_cat;
     Text jcoreview = Text::ascii("-1");
@@ -52,7 +128,7 @@ struct UsersModal {
     Text loanstatus;
     // The answers of the last completed examination. Lists of all soldiers loaded in
     // bulk (allUsers, the loaders' pages) leave it empty; see readUsers.
-    QList<Questiondata> answerlist;
+    AnswerList answerlist;
 
     static UsersModal fromJson(const Row& row);
 };

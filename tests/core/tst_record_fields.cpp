@@ -1,13 +1,15 @@
-// A record's text field: it reads back exactly what was put in (null and empty kept
-// apart, short and long, ASCII and not), stored bytes read as the rest of the program
-// reads them, and it compares and hashes as the texts it holds.
+// A soldier's record fields in their compact forms. A text reads back exactly what was
+// put in (null and empty kept apart, short and long, ASCII and not), stored bytes read
+// as the rest of the program reads them, and it compares and hashes as the texts it
+// holds. An id is an optional number; an answer list a list, copied as a value.
 #include <QtTest>
 #include <memory>
 
+#include "Records.h"
 #include "Text.h"
 #include "Utf8Text.h"
 
-class TestText : public QObject {
+class TestRecordFields : public QObject {
     Q_OBJECT
 
   private slots:
@@ -19,9 +21,12 @@ class TestText : public QObject {
     void comparesAsItsText();
     void copiesOutliveTheOriginal();
     void literalsAndSharedLabels();
+    void soldierIdIsAnOptionalNumber_data();
+    void soldierIdIsAnOptionalNumber();
+    void answerListsAreValues();
 };
 
-void TestText::readsBackWhatWasPut_data() {
+void TestRecordFields::readsBackWhatWasPut_data() {
     QTest::addColumn<QString>("text");
 
     QTest::newRow("null") << QString();
@@ -41,7 +46,7 @@ void TestText::readsBackWhatWasPut_data() {
     QTest::newRow("control characters") << QStringLiteral("a\tb\nc\\d");
 }
 
-void TestText::readsBackWhatWasPut() {
+void TestRecordFields::readsBackWhatWasPut() {
     QFETCH(QString, text);
     const Text field(text);
     QCOMPARE(field.toString(), text);
@@ -57,7 +62,7 @@ void TestText::readsBackWhatWasPut() {
     QCOMPARE(qHash(stored), qHash(field));
 }
 
-void TestText::storedBytes_data() {
+void TestRecordFields::storedBytes_data() {
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("ASCII") << QByteArray("16081403W");
@@ -70,7 +75,7 @@ void TestText::storedBytes_data() {
     QTest::newRow("a byte order mark first") << QByteArray("\xef\xbb\xbfX");
 }
 
-void TestText::storedBytes() {
+void TestRecordFields::storedBytes() {
     QFETCH(QByteArray, bytes);
     const Text field = Text::fromUtf8(std::string_view(bytes.constData(), size_t(bytes.size())));
     const QString expected = utf8Text(bytes);
@@ -81,7 +86,7 @@ void TestText::storedBytes() {
     QCOMPARE(qHash(field), qHash(Text(expected)));
 }
 
-void TestText::comparesAsItsText_data() {
+void TestRecordFields::comparesAsItsText_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
 
@@ -99,7 +104,7 @@ void TestText::comparesAsItsText_data() {
         << QString::fromUtf8("caf\xc3\xa9") << QStringLiteral("cafe");
 }
 
-void TestText::comparesAsItsText() {
+void TestRecordFields::comparesAsItsText() {
     QFETCH(QString, a);
     QFETCH(QString, b);
     const bool equal = a == b;
@@ -119,7 +124,7 @@ void TestText::comparesAsItsText() {
     }
 }
 
-void TestText::copiesOutliveTheOriginal() {
+void TestRecordFields::copiesOutliveTheOriginal() {
     const QString long1 = QStringLiteral("Chutti time pe mil jaye to achha rahega");
     Text copy;
     Text moved;
@@ -142,7 +147,7 @@ void TestText::copiesOutliveTheOriginal() {
     QVERIFY(moved.isNull());
 }
 
-void TestText::literalsAndSharedLabels() {
+void TestRecordFields::literalsAndSharedLabels() {
     QVERIFY(Text::ascii("PENDING") == Text(QStringLiteral("PENDING")));
     QCOMPARE(Text::ascii("PENDING").identity(), Text(QStringLiteral("PENDING")).identity());
     QCOMPARE(Text::ascii("").toString(), QStringLiteral(""));
@@ -160,5 +165,72 @@ void TestText::literalsAndSharedLabels() {
     QCOMPARE(other.toString(), QStringLiteral("MILD STRESS"));
 }
 
-QTEST_APPLESS_MAIN(TestText)
-#include "tst_text.moc"
+void TestRecordFields::soldierIdIsAnOptionalNumber_data() {
+    QTest::addColumn<std::optional<qint64>>("id");
+
+    QTest::newRow("none") << std::optional<qint64>();
+    QTest::newRow("0") << std::optional<qint64>(0);
+    QTest::newRow("1") << std::optional<qint64>(1);
+    QTest::newRow("-1") << std::optional<qint64>(-1);
+    QTest::newRow("the largest") << std::optional<qint64>(std::numeric_limits<qint64>::max());
+    QTest::newRow("one above the smallest")
+        << std::optional<qint64>(std::numeric_limits<qint64>::min() + 1);
+}
+
+void TestRecordFields::soldierIdIsAnOptionalNumber() {
+    QFETCH(std::optional<qint64>, id);
+    const SoldierId kept(id);
+    QCOMPARE(std::optional<qint64>(kept), id);
+    QCOMPARE(kept.has_value(), id.has_value());
+    QCOMPARE(bool(kept), id.has_value());
+    QCOMPARE(kept.value_or(7), id.value_or(7));
+    QVERIFY(kept == id);
+    QCOMPARE(kept == SoldierId(), !id.has_value());
+    if (id) {
+        QCOMPARE(*kept, *id);
+        QVERIFY(kept == *id);
+        QVERIFY(!(kept == *id + 1));
+    } else {
+        QVERIFY(!(kept == qint64(0)));
+        QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, kept.value());
+    }
+    UsersModal soldier;
+    QVERIFY(!soldier.id.has_value());
+    soldier.id = id;
+    QCOMPARE(std::optional<qint64>(soldier.id), id);
+    soldier.id = std::nullopt;
+    QVERIFY(!soldier.id);
+}
+
+void TestRecordFields::answerListsAreValues() {
+    Questiondata first;
+    first.id = 1;
+    first.answer = QStringLiteral("2");
+    first.question = QStringLiteral("Main dukhi aur udas mahsus kar raha hun");
+    UsersModal soldier;
+    QVERIFY(soldier.answerlist.isEmpty());
+    QCOMPARE(soldier.answerlist.size(), 0);
+    soldier.answerlist = QList<Questiondata>{first, first};
+    QCOMPARE(soldier.answerlist.size(), 2);
+
+    UsersModal copy = soldier;  // a page's record copied for a pop-up
+    soldier.answerlist.clear();
+    QVERIFY(soldier.answerlist.isEmpty());
+    QCOMPARE(copy.answerlist.size(), 2);
+    QCOMPARE(copy.answerlist[1].question, first.question);
+    const QList<Questiondata>& asList = copy.answerlist;
+    QCOMPARE(asList.size(), 2);
+    qsizetype seen = 0;
+    for (const Questiondata& answer : copy.answerlist) {
+        QCOMPARE(answer.answer, first.answer);
+        ++seen;
+    }
+    QCOMPARE(seen, 2);
+    copy = copy;  // NOLINT: assigned to itself, still there
+    QCOMPARE(copy.answerlist.size(), 2);
+    copy.answerlist = QList<Questiondata>();  // an empty list holds nothing
+    QVERIFY(copy.answerlist.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(TestRecordFields)
+#include "tst_record_fields.moc"
