@@ -84,7 +84,9 @@ void Text::assign(std::string_view utf8) {
     release();
     if (utf8.size() <= kInline) {
         std::uint64_t bits = 1 | (std::uint64_t(utf8.size()) << 1);
-        std::memcpy(reinterpret_cast<char*>(&bits) + 1, utf8.data(), utf8.size());
+        if (!utf8.empty()) {
+            std::memcpy(reinterpret_cast<char*>(&bits) + 1, utf8.data(), utf8.size());
+        }
         m_bits = bits;
         return;
     }

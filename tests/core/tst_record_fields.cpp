@@ -189,7 +189,7 @@ void TestRecordFields::soldierIdIsAnOptionalNumber() {
     if (id) {
         QCOMPARE(*kept, *id);
         QVERIFY(kept == *id);
-        QVERIFY(!(kept == *id + 1));
+        QVERIFY(!(kept == (*id ^ 1)));  // another number, with no overflow at the ends
     } else {
         QVERIFY(!(kept == qint64(0)));
         QVERIFY_THROWS_EXCEPTION(std::bad_optional_access, kept.value());
