@@ -93,6 +93,19 @@ void addAuditLog(SQLite::Database& database) {
                                  "AuditLog (action, id)"));
 }
 
+// Version 3: the columns stored after a soldier's answer list, with his id, in an
+// index of their own. In the row they lie on the answer list's overflow pages, so a
+// load that wants them but not the list would otherwise read every page of every
+// list; SQLite reads them from this index instead.
+void addColumnsAfterAnswers(SQLite::Database& database) {
+    if (!hasTable(database, Schema::Users)) {
+        return;  // as for version 1: nothing to index
+    }
+    run(database, QStringLiteral("CREATE INDEX IF NOT EXISTS UsersAfterAnswers ON Users (id, "
+                                 "isjcoreview, jcoreview, jcoanswervalue, loanstatus, loancount, "
+                                 "simcount, simcardstatus)"));
+}
+
 struct Step {
     int version;
     std::function<void(SQLite::Database&)> apply;
@@ -103,6 +116,7 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> list{
         {1, addHistory},
         {2, addAuditLog},
+        {3, addColumnsAfterAnswers},
     };
     return list;
 }

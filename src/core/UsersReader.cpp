@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -56,6 +57,14 @@ constexpr std::array<TextColumn, 20> kTextColumns{{
     {"simcount", &UsersModal::simcount, ""},
     {"simcardstatus", &UsersModal::simcardstatus, ""},
 }};
+
+// The columns stored after `answerlist` (kTextColumns from here on). In an examined
+// soldier's row they lie beyond his answer list, on the list's overflow pages, so
+// reading them from the table reads every page of every list. The index below holds
+// them with the id, in id order, and gives them without.
+constexpr size_t kFirstColumnAfterAnswers = 13;
+static_assert(std::string_view(kTextColumns[kFirstColumnAfterAnswers - 1].name) == "ExamStatus" &&
+              std::string_view(kTextColumns[kFirstColumnAfterAnswers].name) == "isjcoreview");
 
 // A quick hash of a short text: a load hashes a million and a half of them.
 size_t textHash(std::string_view text) {
@@ -448,15 +457,9 @@ struct IdRange {
     std::optional<QByteArray> bn;
 };
 
-// The statement of a read. A column left out is selected as NULL, so that every
-// column keeps its place and a record gets that field's value for NULL.
-std::string selectStatement(AnswerLists answers, const QStringList& only, const IdRange& range) {
-    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
-    for (const TextColumn& column : kTextColumns) {
-        sql += ", ";
-        sql += only.isEmpty() || only.contains(QLatin1String(column.name)) ? column.name : "NULL";
-    }
-    sql += " FROM Users";
+// Where a read's statement looks: the part of the table and its order.
+std::string rangeClauses(const IdRange& range) {
+    std::string sql;
     if (range.from && range.to) {
         sql += " WHERE id BETWEEN ?1 AND ?2";
     } else if (range.from) {
@@ -474,14 +477,54 @@ std::string selectStatement(AnswerLists answers, const QStringList& only, const 
     return sql;
 }
 
-// The soldiers of one id range, read on `db` in id order (only the text columns
-// named in `only`, or all when it is empty), handed to `take` in batches of
-// `batchSize` (the last one may be smaller; none for no soldiers). Stops
-// early when `take` returns false.
-void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const IdRange& range,
-              qsizetype batchSize, const std::function<bool(UserList&&)>& take) {
-    const StatementHandle statement = prepare(db, selectStatement(answers, only, range));
-    sqlite3_stmt* prepared = statement.get();
+bool wanted(const QStringList& only, const TextColumn& column) {
+    return only.isEmpty() || only.contains(QLatin1String(column.name));
+}
+
+// How a read takes its columns: all from the table's rows, or those stored after the
+// answer list from a second statement over the index that holds them.
+enum class Columns { FromRows, AfterAnswersApart };
+
+Columns columnsFor(AnswerLists answers, const QStringList& only, const IdRange& range) {
+    // The answer list itself is read from the row, and so are its followers; a
+    // battalion's rows come in the order of the battalion's index, not of the id.
+    if (answers == AnswerLists::Read || range.bn || range.limit) {
+        return Columns::FromRows;
+    }
+    for (size_t i = kFirstColumnAfterAnswers; i < kTextColumns.size(); ++i) {
+        if (wanted(only, kTextColumns[i])) {
+            return Columns::AfterAnswersApart;
+        }
+    }
+    return Columns::FromRows;  // nothing beyond the list is read anyway
+}
+
+// The statement of a read. A column left out is selected as NULL, so that every
+// column keeps its place and a record gets that field's value for NULL.
+std::string selectStatement(AnswerLists answers, const QStringList& only, const IdRange& range,
+                            Columns columns) {
+    std::string sql = answers == AnswerLists::Read ? "SELECT id, answerlist" : "SELECT id, NULL";
+    for (size_t i = 0; i < kTextColumns.size(); ++i) {
+        const bool apart = columns == Columns::AfterAnswersApart && i >= kFirstColumnAfterAnswers;
+        sql += ", ";
+        sql += wanted(only, kTextColumns[i]) && !apart ? kTextColumns[i].name : "NULL";
+    }
+    return sql + " FROM Users" + rangeClauses(range);
+}
+
+// The statement that gives the columns after the answer list, row for row beside
+// selectStatement's: the same ids in the same order. SQLite reads it from the
+// covering index when there is one, and from the rows otherwise.
+std::string afterAnswersStatement(const QStringList& only, const IdRange& range) {
+    std::string sql = "SELECT id";
+    for (size_t i = kFirstColumnAfterAnswers; i < kTextColumns.size(); ++i) {
+        sql += ", ";
+        sql += wanted(only, kTextColumns[i]) ? kTextColumns[i].name : "NULL";
+    }
+    return sql + " FROM Users" + rangeClauses(range);
+}
+
+void bindRange(sqlite3_stmt* prepared, const IdRange& range) {
     if (range.from) {
         sqlite3_bind_int64(prepared, 1, *range.from);
     }
@@ -490,6 +533,47 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
     }
     if (range.bn) {
         sqlite3_bind_text(prepared, 3, range.bn->constData(), int(range.bn->size()), SQLITE_STATIC);
+    }
+}
+
+// Steps `follower` to the row that `leader` stands on. Both statements run in the
+// connection's one read transaction, so they see the same rows; anything else is
+// reported rather than pairing one soldier's fields with another's.
+void stepBeside(sqlite3* db, sqlite3_stmt* leader, sqlite3_stmt* follower, bool leaderHasRow) {
+    const int rc = sqlite3_step(follower);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        throw SQLite::Exception(db, rc);
+    }
+    if ((rc == SQLITE_ROW) != leaderHasRow ||
+        (leaderHasRow && (sqlite3_column_type(follower, 0) == SQLITE_NULL ||
+                          sqlite3_column_type(leader, 0) == SQLITE_NULL ||
+                          sqlite3_column_int64(follower, 0) != sqlite3_column_int64(leader, 0)))) {
+        throw std::runtime_error("the soldiers' rows changed while they were read");
+    }
+}
+
+// The soldiers of one id range, read on `db` in id order (only the text columns
+// named in `only`, or all when it is empty), handed to `take` in batches of
+// `batchSize` (the last one may be smaller; none for no soldiers). Stops
+// early when `take` returns false.
+void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const IdRange& range,
+              qsizetype batchSize, const std::function<bool(UserList&&)>& take) {
+    const Columns columns = columnsFor(answers, only, range);
+    const StatementHandle statement = prepare(db, selectStatement(answers, only, range, columns));
+    sqlite3_stmt* prepared = statement.get();
+    bindRange(prepared, range);
+    StatementHandle afterAnswers(nullptr, &sqlite3_finalize);
+    if (columns == Columns::AfterAnswersApart) {
+        afterAnswers = prepare(db, afterAnswersStatement(only, range));
+        bindRange(afterAnswers.get(), range);
+    }
+    // Where each text column is read: the statement and its column.
+    std::array<Cell, kTextColumns.size()> cells{};
+    for (size_t i = 0; i < kTextColumns.size(); ++i) {
+        cells[i] =
+            afterAnswers && i >= kFirstColumnAfterAnswers
+                ? Cell{afterAnswers.get(), static_cast<int>(i - kFirstColumnAfterAnswers) + 1}
+                : Cell{prepared, static_cast<int>(i) + 2};
     }
 
     UserList users;
@@ -504,6 +588,9 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
     const Text noReview = Text::ascii("-1");
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+        if (afterAnswers) {
+            stepBeside(db, prepared, afterAnswers.get(), true);
+        }
         UserPtr user = records.make();
         if (sqlite3_column_type(prepared, 0) != SQLITE_NULL) {
             user->id = sqlite3_column_int64(prepared, 0);
@@ -512,10 +599,8 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
             user->answerlist = answerList(answers, answerSlots, answerTexts);
         }
         for (size_t i = 0; i < kTextColumns.size(); ++i) {
-            const TextColumn& column = kTextColumns[i];
-            std::optional<Text> text =
-                columnText(Cell{prepared, static_cast<int>(i) + 2}, columnTexts[i]);
-            (*user).*column.field = text ? std::move(*text) : fallbacks[i];
+            std::optional<Text> text = columnText(cells[i], columnTexts[i]);
+            (*user).*kTextColumns[i].field = text ? std::move(*text) : fallbacks[i];
         }
         if (user->jcoreview.isEmpty()) {
             user->jcoreview = noReview;
@@ -527,6 +612,9 @@ void readRows(sqlite3* db, AnswerLists answers, const QStringList& only, const I
     }
     if (rc != SQLITE_DONE) {
         throw SQLite::Exception(db, rc);
+    }
+    if (afterAnswers) {
+        stepBeside(db, prepared, afterAnswers.get(), false);
     }
     if (!users.isEmpty()) {
         take(std::move(users));

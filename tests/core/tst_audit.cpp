@@ -860,7 +860,7 @@ void TestAudit::olderDatabaseGainsTheLog() {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     CommonProvider p;
     QVERIFY2(startDatabase(p, path).ok, qPrintable(p.lastError()));
-    QCOMPARE(Migration::storedVersion(*p.database), 2);
+    QCOMPARE(Migration::storedVersion(*p.database), Migration::currentVersion());
     QVERIFY(Migration::hasTable(*p.database, AuditLog::Table));
     QCOMPARE(scalar(p, QStringLiteral("SELECT count(*) FROM AuditLog")), QStringLiteral("0"));
     // The step can run again on a database that has the log already.

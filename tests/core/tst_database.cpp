@@ -154,12 +154,12 @@ void TestDatabase::newDatabaseHasTheFourTablesInOrder() {
         QCOMPARE(columns, expected.value(table));
     }
     // The look-ups by battalion and army number, of the soldiers and of their history,
-    // and of the log's entries by action.
+    // the soldiers' columns after the answer list, and the log's entries by action.
     QCOMPARE(scalar(*provider,
                     "SELECT group_concat(name, ' ') FROM (SELECT name FROM "
                     "sqlite_master WHERE type = 'index' ORDER BY name)"),
-             QString("AuditLogByAction ExamHistoryBySoldier ReviewHistoryBySoldier UsersByArmyNo "
-                     "UsersByBattalion"));
+             QString("AuditLogByAction ExamHistoryBySoldier ReviewHistoryBySoldier "
+                     "UsersAfterAnswers UsersByArmyNo UsersByBattalion"));
 }
 
 void TestDatabase::newDatabaseHoldsTheSeedQuestions_data() {

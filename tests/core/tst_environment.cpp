@@ -183,6 +183,8 @@ void TestEnvironment::damagedEnvironment() {
             return true;
         }));
         if (damage == Damage::NoColumn) {
+            // A column cannot go while an index holds it.
+            exec(*p, QStringLiteral("DROP INDEX UsersAfterAnswers"));
             exec(*p, QStringLiteral("ALTER TABLE Users DROP COLUMN simcardstatus"));
         }
         if (damage == Damage::NoCriteria || damage == Damage::NoQuestionnaire) {

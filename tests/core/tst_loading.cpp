@@ -74,9 +74,13 @@ QStringList fields(const UsersModal& u) {
 
 using Operation = std::function<bool(CommonProvider&)>;
 
+// How a test reads every soldier.
+enum class ReadMode { AnswersRead, AnswersSkipped, AnswersSkippedWithoutIndex, SomeColumns };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(ReadMode)
 
 class TestLoading : public QObject {
     Q_OBJECT
@@ -103,6 +107,7 @@ class TestLoading : public QObject {
     void busyFlags();
     void databaseErrors_data();
     void databaseErrors();
+    void readerMatchesRowMapping_data();
     void readerMatchesRowMapping();
     void bigTablesReadInParts();
     void readerReadsAnswerListsAsJson_data();
@@ -569,7 +574,18 @@ void TestLoading::databaseErrors() {
 }
 
 // The quick reader of Users gives exactly what the row mapping gives.
+void TestLoading::readerMatchesRowMapping_data() {
+    QTest::addColumn<ReadMode>("mode");
+    QTest::newRow("answer lists read") << ReadMode::AnswersRead;
+    // The columns after the answer list then come from an index of their own, row for
+    // row beside the rest: each must land in its own soldier's record.
+    QTest::newRow("answer lists skipped") << ReadMode::AnswersSkipped;
+    QTest::newRow("answer lists skipped, no index") << ReadMode::AnswersSkippedWithoutIndex;
+    QTest::newRow("some columns, in batches") << ReadMode::SomeColumns;
+}
+
 void TestLoading::readerMatchesRowMapping() {
+    QFETCH(ReadMode, mode);
     TempHome home;
     auto p = seededProvider();
     addSoldier(*p, {});  // every column NULL
@@ -599,21 +615,88 @@ void TestLoading::readerMatchesRowMapping() {
     addSoldier(*p, {{"name", QStringLiteral("\u0930\u093e\u092e")}});
     // Values stored as numbers by some other writer of the file.
     exec(*p, "INSERT INTO Users (score, jcoreview, service) VALUES (20, 12.5, 7)");
+    addSoldier(*p, {{"army_no", "deleted"}});
+    // A whole questionnaire's answers: the row spills over several pages, and the
+    // columns after the list lie on the last of them.
+    QStringList answers;
+    for (int i = 1; i <= 42; ++i) {
+        answers << QStringLiteral(R"({"id":%1,"answer":"%2","question":"%3"})")
+                       .arg(i)
+                       .arg(i % 4)
+                       .arg(QString(200, QLatin1Char('a' + i % 26)));
+    }
+    addSoldier(
+        *p, {{"army_no", "15599999"},
+             {"ExamStatus", "1"},
+             {"answerlist", QLatin1Char('[') + answers.join(QLatin1Char(',')) + QLatin1Char(']')},
+             {"isjcoreview", "1"},
+             {"jcoreview", "12.00"},
+             {"simcardstatus", "last"}});
+    exec(*p, "DELETE FROM Users WHERE army_no = 'deleted'");
+    addSoldier(*p, {{"army_no", "after a gap"}, {"loancount", "5"}});
+    if (mode == ReadMode::AnswersSkippedWithoutIndex) {
+        exec(*p, "DROP INDEX UsersAfterAnswers");
+    }
 
     const auto rows = p->getdata(false, Schema::Users);
     QVERIFY(rows);
-    for (int reader = 0; reader < 2; ++reader) {
+    // The list that is not JSON is reported by the row mapping, and again by a read
+    // of the lists.
+    const int warnings = mode == ReadMode::AnswersRead ? 2 : 1;
+    for (int i = 0; i < warnings; ++i) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("answerlist is not a JSON array"));
     }
-    const UserList read = readUsers(*p->database);
-    QCOMPARE(read.size(), rows->size());
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        QCOMPARE(fields(*read[i]), fields(UsersModal::fromJson((*rows)[i])));
+    QList<QStringList> expected;
+    for (const Row& row : *rows) {
+        UsersModal u = UsersModal::fromJson(row);
+        if (mode != ReadMode::AnswersRead) {
+            u.answerlist = QList<Questiondata>();
+        }
+        QStringList f = fields(u);
+        if (mode == ReadMode::SomeColumns) {
+            // id, army number, score, review, SIM card status
+            f = {f[0], f[10], f[11], f[15], f[21]};
+        }
+        expected << f;
+    }
+    UserList read;
+    switch (mode) {
+        case ReadMode::AnswersRead:
+            read = readUsers(*p->database, AnswerLists::Read);
+            break;
+        case ReadMode::AnswersSkipped:
+        case ReadMode::AnswersSkippedWithoutIndex:
+            read = readUsers(*p->database, AnswerLists::Skip);
+            break;
+        case ReadMode::SomeColumns:
+            readUsersInBatches(*p->database, AnswerLists::Skip,
+                               {"army_no", "score", "jcoreview", "simcardstatus"}, 2,
+                               [&](UserList& batch) {
+                                   read += batch;
+                                   return true;
+                               });
+            break;
+    }
+    QList<QStringList> got;
+    for (const UserPtr& u : std::as_const(read)) {
+        QStringList f = fields(*u);
+        if (mode == ReadMode::SomeColumns) {
+            f = {f[0], f[10], f[11], f[15], f[21]};
+        }
+        got << f;
+    }
+    QCOMPARE(got.size(), expected.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        QCOMPARE(got[i], expected[i]);
     }
     QCOMPARE(read[0]->jcoreview, QStringLiteral("-1"));
     QCOMPARE(read[0]->isjcoreview, QStringLiteral("0"));
     QCOMPARE(read[2]->jcoreview, QStringLiteral("-1"));
     QCOMPARE(read[4]->score, QStringLiteral("20"));
+    QCOMPARE(read[5]->simcardstatus, QStringLiteral("last"));
+    QCOMPARE(read[5]->jcoreview, QStringLiteral("12.00"));
+    QCOMPARE(read[6]->army_no, QStringLiteral("after a gap"));
+    QCOMPARE(read[6]->id, std::optional<qint64>(8));
 }
 
 // A big table may be read in parts by several connections at once: the soldiers

@@ -82,6 +82,7 @@ bool toFirstSchema(const QString& path, QString& problem) {
         db.exec("DROP TRIGGER IF EXISTS HistoryFollowsSoldier");
         db.exec("DROP INDEX IF EXISTS UsersByBattalion");
         db.exec("DROP INDEX IF EXISTS UsersByArmyNo");
+        db.exec("DROP INDEX IF EXISTS UsersAfterAnswers");
         db.exec("DROP TABLE IF EXISTS ExamHistory");
         db.exec("DROP TABLE IF EXISTS ReviewHistory");
         db.exec("DROP INDEX IF EXISTS AuditLogByAction");
