@@ -14,12 +14,6 @@ static_assert(sizeof(Text) == 8, "a record's text field is 8 bytes");
 static_assert(std::endian::native == std::endian::little,
               "a short text's bytes follow its length byte in memory");
 
-struct Text::Block {
-    std::atomic<std::uint32_t> references;
-    std::uint32_t size;
-    char bytes[1];
-};
-
 namespace {
 
 bool isAscii(std::string_view bytes) {
@@ -101,17 +95,6 @@ void Text::assign(std::string_view utf8) {
     m_bits = reinterpret_cast<std::uintptr_t>(block);
 }
 
-std::string_view Text::utf8() const {
-    if (m_bits == 0) {
-        return {};
-    }
-    if (isInline()) {
-        return {reinterpret_cast<const char*>(&m_bits) + 1, size_t((m_bits >> 1) & 7)};
-    }
-    const auto* block = reinterpret_cast<const Block*>(m_bits);
-    return {block->bytes, block->size};
-}
-
 QString Text::toString() const {
     if (m_bits == 0) {
         return {};
@@ -150,21 +133,12 @@ bool Text::equals(QLatin1StringView text) const {
     return equals(QStringView(QString(text)));
 }
 
-void Text::retain() const noexcept {
-    if (m_bits != 0 && !isInline()) {
-        reinterpret_cast<Block*>(m_bits)->references.fetch_add(1, std::memory_order_relaxed);
+void Text::dropBlock() noexcept {
+    auto* block = reinterpret_cast<Block*>(m_bits);
+    if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        block->references.~atomic();
+        std::free(block);
     }
-}
-
-void Text::release() noexcept {
-    if (m_bits != 0 && !isInline()) {
-        auto* block = reinterpret_cast<Block*>(m_bits);
-        if (block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            block->references.~atomic();
-            std::free(block);
-        }
-    }
-    m_bits = 0;
 }
 
 QDebug operator<<(QDebug debug, const Text& text) {

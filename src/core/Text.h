@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,7 +73,16 @@ class Text {
     // same bytes. Texts that differ here may still read the same.
     std::uint64_t identity() const { return m_bits; }
     // The text's bytes (UTF-8), valid while this object lives and is not assigned.
-    std::string_view utf8() const;
+    std::string_view utf8() const {
+        if (m_bits == 0) {
+            return {};
+        }
+        if (isInline()) {
+            return {reinterpret_cast<const char*>(&m_bits) + 1, size_t((m_bits >> 1) & 7)};
+        }
+        const auto* block = reinterpret_cast<const Block*>(m_bits);
+        return {block->bytes, block->size};
+    }
 
     friend bool operator==(const Text& a, const Text& b) { return a.utf8() == b.utf8(); }
     friend bool operator==(const Text& a, QStringView b) { return a.equals(b); }
@@ -88,7 +98,11 @@ class Text {
     // m_bits: 0 for a null text; with its lowest bit set, a short text held here
     // (its length in bits 1 to 3, its bytes in bytes 1 to 7); otherwise the address
     // of a shared Block.
-    struct Block;
+    struct Block {
+        std::atomic<std::uint32_t> references;
+        std::uint32_t size;
+        char bytes[1];
+    };
     static constexpr std::uint64_t kEmpty = 1;
     static constexpr std::size_t kInline = 7;
 
@@ -101,8 +115,19 @@ class Text {
     bool equals(QStringView text) const;
     bool equals(QLatin1StringView text) const;
     bool isInline() const { return (m_bits & 1) != 0; }
-    void retain() const noexcept;
-    void release() noexcept;
+    // A loaded formation copies and drops texts by the million: the checks stay inline.
+    void retain() const noexcept {
+        if (m_bits != 0 && !isInline()) {
+            reinterpret_cast<Block*>(m_bits)->references.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    void release() noexcept {
+        if (m_bits != 0 && !isInline()) {
+            dropBlock();
+        }
+        m_bits = 0;
+    }
+    void dropBlock() noexcept;
 
     std::uint64_t m_bits = 0;
 };

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "RecordArena.h"
@@ -111,36 +112,40 @@ class TextCache {
             return make(utf8);
         }
         ++m_lookups;
+        const size_t hash = textHash(utf8);
         // Soldiers are mostly entered battalion by battalion, company by company: the
         // text of the row before is the likeliest of all.
-        if (m_last >= 0 && bytesOf(m_entries[size_t(m_last)]) == utf8) {
+        if (m_last != kNone && m_slots[m_last].hash == hash && bytesOf(m_slots[m_last]) == utf8) {
             ++m_hits;
-            return m_entries[size_t(m_last)].text;
+            return m_slots[m_last].text;
         }
-        if (m_table.empty()) {
-            m_table.assign(kFirstSlots, 0);
+        if (m_slots.empty()) {
+            m_slots.resize(kFirstSlots);
         }
-        const size_t hash = textHash(utf8);
-        size_t mask = m_table.size() - 1;
+        const size_t mask = m_slots.size() - 1;
         size_t i = hash & mask;
-        for (; m_table[i] != 0; i = (i + 1) & mask) {
-            const Entry& entry = m_entries[m_table[i] - 1];
+        // A slot holds its entry itself, so a look-up touches the slot and, on a
+        // match, the text's bytes: a column of thousands of texts (dates, review
+        // answers) does not fit in the processor's cache, and each touch is a miss.
+        for (; m_slots[i].hash != kFree; i = (i + 1) & mask) {
+            const Entry& entry = m_slots[i];
             if (entry.hash == hash && bytesOf(entry) == utf8) {
                 ++m_hits;
-                m_last = int(m_table[i] - 1);
+                m_last = i;
                 return entry.text;
             }
         }
         Value text = make(utf8);
-        if (m_entries.size() < kCapacity) {
-            if constexpr (kIsField) {
-                m_entries.push_back({hash, std::string(), text});
-            } else {
-                m_entries.push_back({hash, std::string(utf8), text});
+        if (m_size < kCapacity) {
+            Entry& entry = m_slots[i];
+            entry.hash = hash;
+            entry.text = text;
+            if constexpr (!kIsField) {
+                entry.utf8.assign(utf8);
             }
-            m_table[i] = uint32_t(m_entries.size());
-            m_last = int(m_entries.size() - 1);
-            if (2 * m_entries.size() > m_table.size()) {
+            ++m_size;
+            m_last = i;
+            if (2 * m_size > m_slots.size()) {
                 grow();
             }
         }
@@ -149,9 +154,9 @@ class TextCache {
             m_bypass = kHitsWanted * m_hits < m_lookups;
         }
         if (m_bypass) {
-            m_last = -1;
-            m_entries = {};
-            m_table = {};
+            m_last = kNone;
+            m_slots = {};
+            m_size = 0;
         }
         return text;
     }
@@ -176,10 +181,14 @@ class TextCache {
     }
 
     static constexpr size_t kFirstSlots = 64;
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    static constexpr size_t kFree = 0;  // the hash of a free slot; textHash never gives it
+
     struct Entry {
-        size_t hash;
-        std::string utf8;  // the bytes of an answer's text; a field holds its own
+        size_t hash = kFree;
         Value text;
+        // The bytes of an answer's text; a field's Text holds its own.
+        [[no_unique_address]] std::conditional_t<kIsField, std::monostate, std::string> utf8;
     };
 
     static std::string_view bytesOf(const Entry& entry) {
@@ -190,24 +199,33 @@ class TextCache {
         }
     }
 
+    static size_t textHash(std::string_view text) {
+        const size_t hash = ::textHash(text);
+        return hash == kFree ? 1 : hash;
+    }
+
     // The table stays at most half full and as small as its texts allow, so that the
     // look-ups of a column with a few dozen texts stay in the processor's cache.
     void grow() {
-        std::vector<uint32_t> table(2 * m_table.size(), 0);
+        std::vector<Entry> table(2 * m_slots.size());
         const size_t mask = table.size() - 1;
-        for (size_t e = 0; e < m_entries.size(); ++e) {
-            size_t i = m_entries[e].hash & mask;
-            while (table[i] != 0) {
+        for (Entry& entry : m_slots) {
+            if (entry.hash == kFree) {
+                continue;
+            }
+            size_t i = entry.hash & mask;
+            while (table[i].hash != kFree) {
                 i = (i + 1) & mask;
             }
-            table[i] = uint32_t(e + 1);
+            table[i] = std::move(entry);
         }
-        m_table = std::move(table);
+        m_slots = std::move(table);
+        m_last = kNone;
     }
 
-    std::vector<Entry> m_entries;
-    std::vector<uint32_t> m_table;  // 1 + positions in m_entries, 0 for free
-    int m_last = -1;                // the entry met last
+    std::vector<Entry> m_slots;  // open addressing; a power of two long
+    size_t m_size = 0;           // slots taken
+    size_t m_last = kNone;       // the slot met last
     std::array<QString, 128> m_characters;
     qint64 m_lookups = 0;
     qint64 m_hits = 0;
