@@ -360,11 +360,13 @@ struct ReviewLabeller::Bands {
         Text field;
     };
     SameTextMemo<Labelled> memo;
+    // One text per band, also when a review is worked out again.
+    SharedTexts fields;
 
     Labelled labelled(const QString& text) {
         Labelled result{compute(text), Text()};
         if (result.label) {
-            result.field = *result.label;
+            result.field = fields.get(*result.label);
         }
         return result;
     }

@@ -145,7 +145,10 @@ class SameTextMemo {
     template <typename Compute>
     const Result& get(const Text& text, Compute compute) {
         const std::uint64_t identity = text.identity();
-        Entry& entry = m_entries[((identity >> 4) ^ (identity >> 12)) % m_entries.size()];
+        // Every bit counts: short texts that begin alike ("41.65", "41.70") differ
+        // only in their later bytes, and a shared text's address only in its middle bits.
+        const std::uint64_t mixed = identity * 0x9E3779B97F4A7C15ULL;
+        Entry& entry = m_entries[(mixed >> 56) % m_entries.size()];
         if (!entry.set || entry.text.identity() != identity) {
             // Holding the text keeps its block from being reused for another one.
             entry = {text, compute(), true};

@@ -75,6 +75,7 @@ class TestClassification : public QObject {
     void reviewBands_data();
     void reviewBands();
     void unreadableReviewOnlyLeavesThatSoldier();
+    void soldiersOfABandShareItsLabel();
     void selfEvaluationText_data();
     void selfEvaluationText();
 };
@@ -493,6 +494,27 @@ void TestClassification::unreadableReviewOnlyLeavesThatSoldier() {
     QCOMPARE(again[1]->jcoCategory, QStringLiteral("SEVERE STRESS"));
     QCOMPARE(again[2]->jcoCategory, QStringLiteral("NORMAL STRESS"));
     QCOMPARE(again[3]->jcoCategory, QStringLiteral("MILD STRESS"));
+}
+
+// A formation's reviews are a few hundred texts, many alike in their first bytes; the
+// soldiers of one band share one label text whatever order they come in, so a
+// million of them do not hold a million copies.
+void TestClassification::soldiersOfABandShareItsLabel() {
+    UserList users;
+    for (int round = 0; round < 3; ++round) {
+        for (int hundredths = 0; hundredths < 300; ++hundredths) {
+            // 41.00 to 43.99: all NORMAL STRESS, the first two characters the same
+            // for each hundred
+            users.append(soldier("", "0", QString::number(41 + hundredths / 100.0, 'f', 2)));
+        }
+    }
+    users.append(soldier("", "0", "10"));
+    QVERIFY(labelReviews(users, CommonProvider().jcoReviewBands).isEmpty());
+    for (const UserPtr& u : users.first(900)) {
+        QCOMPARE(u->jcoCategory, QStringLiteral("NORMAL STRESS"));
+        QCOMPARE(u->jcoCategory.identity(), users.first()->jcoCategory.identity());
+    }
+    QCOMPARE(users.last()->jcoCategory, QStringLiteral("SEVERE STRESS"));
 }
 
 void TestClassification::selfEvaluationText_data() {
