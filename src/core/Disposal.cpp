@@ -117,4 +117,10 @@ void waitForDisposal() {
 void keepLargeBlocksApart() {
     // 128 KiB is the library's own starting threshold; setting it keeps it there.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Each thread that allocates otherwise gets a heap of its own, up to eight per
+    // core. A load's reading threads are new each time, and the small texts of the
+    // next formation then land in other heaps than the holes the last one left:
+    // 1,000,000 soldiers reopened held 355 MB instead of 326. Two heaps keep the
+    // reading threads apart and the holes in use (336 MB).
+    mallopt(M_ARENA_MAX, 2);
 }

@@ -18,7 +18,8 @@ void disposeInBackground(QStringList list);
 // The C library otherwise raises its threshold for that after the first such block
 // is freed, and the next formation's blocks then come from its heaps, among the small
 // texts that the last one left there: each reopening of the data page held some tens
-// of megabytes more than the first. Called once, first thing in main().
+// of megabytes more than the first. The threads share two heaps, for the same reason.
+// Called once, first thing in main().
 void keepLargeBlocksApart();
 
 // Returns once every list handed to the helper so far is freed: a load that replaces
