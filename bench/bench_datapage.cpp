@@ -177,8 +177,15 @@ int measurePeakMemory(const QString& mode, const QString& file) {
             }
         }
     } else {
-        program.openDataPage();
+        // "reopened" opens the page a second time; "reopened-N" N more times.
+        int reopenings = 0;
         if (mode == QLatin1String("reopened")) {
+            reopenings = 1;
+        } else if (mode.startsWith(QLatin1String("reopened-"))) {
+            reopenings = mode.mid(9).toInt();
+        }
+        program.openDataPage();
+        for (int i = 0; i < reopenings; ++i) {
             program.window.routes().back();
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
