@@ -61,8 +61,9 @@ constexpr std::array<TextColumn, 20> kTextColumns{{
 
 // The columns stored after `answerlist` (kTextColumns from here on). In an examined
 // soldier's row they lie beyond his answer list, on the list's overflow pages, so
-// reading them from the table reads every page of every list. The index below holds
-// them with the id, in id order, and gives them without.
+// reading them from the table reads every page of every list. The index
+// UsersAfterAnswers (schema version 3) holds them with the id, in id order, and
+// gives them without.
 constexpr size_t kFirstColumnAfterAnswers = 13;
 static_assert(std::string_view(kTextColumns[kFirstColumnAfterAnswers - 1].name) == "ExamStatus" &&
               std::string_view(kTextColumns[kFirstColumnAfterAnswers].name) == "isjcoreview");
@@ -112,7 +113,7 @@ class TextCache {
             return make(utf8);
         }
         ++m_lookups;
-        const size_t hash = textHash(utf8);
+        const size_t hash = slotHash(utf8);
         // Soldiers are mostly entered battalion by battalion, company by company: the
         // text of the row before is the likeliest of all.
         if (m_last != kNone && m_slots[m_last].hash == hash && bytesOf(m_slots[m_last]) == utf8) {
@@ -182,7 +183,7 @@ class TextCache {
 
     static constexpr size_t kFirstSlots = 64;
     static constexpr size_t kNone = std::numeric_limits<size_t>::max();
-    static constexpr size_t kFree = 0;  // the hash of a free slot; textHash never gives it
+    static constexpr size_t kFree = 0;  // the hash of a free slot; slotHash never gives it
 
     struct Entry {
         size_t hash = kFree;
@@ -199,8 +200,9 @@ class TextCache {
         }
     }
 
-    static size_t textHash(std::string_view text) {
-        const size_t hash = ::textHash(text);
+    // textHash, kept clear of the mark of a free slot.
+    static size_t slotHash(std::string_view text) {
+        const size_t hash = textHash(text);
         return hash == kFree ? 1 : hash;
     }
 
